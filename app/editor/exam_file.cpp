@@ -1,0 +1,78 @@
+#include "app/editor/exam_file.h"
+
+#include "app/platform/file_io.h"
+#include "app/shell/i18n.h"
+#include "app/shell/utf8.h"
+
+namespace velmo {
+
+Json read_exam_file(const std::filesystem::path& path) {
+    const std::string bytes = read_file(path);
+    if (!is_valid_utf8(bytes)) throw ExamFormatError(_("The file is not UTF-8 text."));
+    Json value = parse_json_document(bytes);
+
+    Json exam;
+    if (value.is_object()) {
+        exam = std::move(value);
+    } else if (value.is_array()) {
+        exam = Json::object();
+        exam["timeLimitMinutes"] = 0;
+        exam["questions"] = std::move(value);
+    } else {
+        throw ExamFormatError(_("JSON file is not a valid exam format."));
+    }
+
+    if (const auto it = exam.find("questions"); it != exam.end()) {
+        if (!it->is_array())
+            throw ExamFormatError(_("The \"questions\" member is not a list of questions."));
+        std::size_t number = 0;
+        for (const auto& record : *it) {
+            ++number;
+            if (!record.is_object())
+                throw ExamFormatError(tr("Question {} is not a JSON object.", number));
+        }
+    }
+    if (const auto it = exam.find("timeLimitMinutes"); it != exam.end()) {
+        if (!it->is_number())
+            throw ExamFormatError(_("The time limit \"timeLimitMinutes\" is not a number."));
+    }
+    return exam;
+}
+
+Json exam_questions(const Json& exam) {
+    const auto it = exam.find("questions");
+    return it == exam.end() ? Json::array() : *it;
+}
+
+Json exam_time_limit(const Json& exam) {
+    const auto it = exam.find("timeLimitMinutes");
+    return it == exam.end() ? Json(0) : *it;
+}
+
+std::string exam_file_text(long long time_limit_minutes, const Json& questions) {
+    Json exam = Json::object();
+    exam["timeLimitMinutes"] = time_limit_minutes;
+    exam["questions"] = questions;
+    return dump_json_document(exam, false);
+}
+
+void write_exam_file(const std::filesystem::path& path, long long time_limit_minutes,
+                     const Json& questions) {
+    write_file_atomic(path, exam_file_text(time_limit_minutes, questions));
+}
+
+Json make_new_record(const std::string& question_text) {
+    Json record = Json::object();
+    record["question"] = question_text;
+    record["choices"] = Json::object({{"a", ""}, {"b", ""}});
+    record["answer"] = "a";
+    record["solution"] = "";
+    return record;
+}
+
+std::string json_display_text(const Json& value) {
+    if (value.is_string()) return value.get<std::string>();
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+}  // namespace velmo

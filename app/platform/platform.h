@@ -1,0 +1,55 @@
+// What the programs need from the operating system. One implementation per platform
+// (platform_posix.cpp, platform_windows.cpp); CMake compiles the one for the target.
+// Every path and text here is UTF-8.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmo::platform {
+
+// Separator of the entries of the PATH environment variable (";" on Windows, ":" elsewhere).
+extern const char PATH_LIST_SEPARATOR;
+
+// File name of an executable called `base` on this platform ("updater.exe" / "updater").
+std::string executable_file_name(std::string_view base);
+
+// Full path of the running executable. Throws std::system_error when the system cannot tell.
+std::filesystem::path executable_path();
+
+// The system's folder for temporary files. Throws std::system_error when there is none.
+std::filesystem::path temp_dir();
+
+// Language name of the current locale as the system reports it (POSIX: the LC_CTYPE
+// locale name such as "tr_TR.UTF-8"; Windows: the user default locale name such as "tr-TR").
+// Empty when the locale has no language name (POSIX: "C" or "POSIX"). Throws std::system_error
+// when the query itself fails.
+std::string system_language_name();
+
+// Environment access; values are UTF-8.
+std::optional<std::string> get_env(const std::string& name);
+void set_env(const std::string& name, const std::string& value);
+
+// Starts `program` with `args` (not including the program itself) and does not wait.
+// The child inherits the working directory and the environment, but no open handles or
+// descriptors. Throws std::system_error when the program cannot be started.
+void start_process(const std::filesystem::path& program, const std::vector<std::string>& args);
+
+// Replaces `target` by `source` in one step (rename over an existing file).
+// Throws std::system_error on failure; `target` is then left as it was.
+void replace_file(const std::filesystem::path& source, const std::filesystem::path& target);
+
+// UTF-8 text <-> path, the same on every platform (std::filesystem::path(std::string)
+// would use the ANSI code page on Windows).
+inline std::filesystem::path u8path(std::string_view utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+inline std::string to_utf8(const std::filesystem::path& p) {
+    const std::u8string s = p.u8string();
+    return std::string(s.begin(), s.end());
+}
+
+}  // namespace velmo::platform

@@ -1,0 +1,79 @@
+#include "app/platform/platform.h"
+
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <spawn.h>
+#include <system_error>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace velmo::platform {
+
+const char PATH_LIST_SEPARATOR = ':';
+
+std::string executable_file_name(std::string_view base) { return std::string(base); }
+
+std::filesystem::path executable_path() {
+    std::error_code ec;
+    auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) throw std::system_error(ec, "cannot find the running executable");
+    return p;
+}
+
+std::filesystem::path temp_dir() { return std::filesystem::temp_directory_path(); }
+
+std::string system_language_name() {
+    // Ask for the user's LC_CTYPE locale without leaving it set: the process keeps the
+    // "C" locale until the toolkit sets its own.
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    const std::string saved = current ? current : "C";
+    const char* user = std::setlocale(LC_CTYPE, "");
+    std::string name = user ? user : "";
+    std::setlocale(LC_CTYPE, saved.c_str());
+    // "tr_TR.UTF-8@euro" -> "tr_TR": the language part without encoding or modifier.
+    name = name.substr(0, name.find_first_of(".@"));
+    if (name == "C" || name == "POSIX") name.clear();
+    return name;
+}
+
+std::optional<std::string> get_env(const std::string& name) {
+    const char* v = std::getenv(name.c_str());
+    if (!v) return std::nullopt;
+    return std::string(v);
+}
+
+void set_env(const std::string& name, const std::string& value) {
+    if (::setenv(name.c_str(), value.c_str(), 1) != 0)
+        throw std::system_error(errno, std::generic_category(), "cannot set " + name);
+}
+
+void start_process(const std::filesystem::path& program, const std::vector<std::string>& args) {
+    std::vector<std::string> owned;
+    owned.reserve(args.size() + 1);
+    owned.push_back(program.string());
+    owned.insert(owned.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : owned) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // The child gets standard input, output and error only.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    pid_t pid = 0;
+    const int rc = ::posix_spawn(&pid, owned[0].c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        throw std::system_error(rc, std::generic_category(), "cannot start " + owned[0]);
+}
+
+void replace_file(const std::filesystem::path& source, const std::filesystem::path& target) {
+    if (::rename(source.c_str(), target.c_str()) != 0)
+        throw std::system_error(errno, std::generic_category(),
+                                "cannot replace " + target.string());
+}
+
+}  // namespace velmo::platform

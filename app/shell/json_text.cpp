@@ -1,0 +1,38 @@
+#include "app/shell/json_text.h"
+
+#include <fmt/format.h>
+
+namespace velmo {
+
+Json parse_json_document(std::string_view text) {
+    // nlohmann skips a byte-order mark by itself; the files must not have one.
+    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF")
+        throw JsonSyntaxError("syntax error at line 1, column 1: the text begins with a byte-order mark");
+    const Json::parser_callback_t limit_depth = [](int depth, Json::parse_event_t, Json&) {
+        if (depth >= MAX_JSON_DEPTH)  // depth of the container that opens here
+            throw JsonSyntaxError(fmt::format("JSON nesting deeper than {} levels", MAX_JSON_DEPTH));
+        return true;
+    };
+    try {
+        return Json::parse(text.begin(), text.end(), limit_depth);
+    } catch (const Json::parse_error& e) {
+        // Drop the library's "[json.exception.parse_error.101] " tag; the rest reads well.
+        std::string_view what = e.what();
+        if (const auto tag_end = what.find("] "); what.starts_with("[json.") && tag_end != what.npos)
+            what.remove_prefix(tag_end + 2);
+        throw JsonSyntaxError(std::string(what));
+    }
+}
+
+std::string dump_json_document(const Json& value, bool ascii_only) {
+    const std::string lf = value.dump(2, ' ', ascii_only, Json::error_handler_t::strict);
+    std::string out;
+    out.reserve(lf.size() + lf.size() / 16);
+    for (const char c : lf) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+}  // namespace velmo

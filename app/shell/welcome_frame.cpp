@@ -1,0 +1,1 @@
+#include "app/shell/wx_text.h"

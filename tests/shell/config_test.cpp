@@ -1,0 +1,105 @@
+#include "app/shell/config.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/temp_dir.h"
+
+namespace velmo {
+namespace {
+
+using test::slurp;
+
+class ConfigTest : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    test::ScopedCwd cwd{dir.path()};
+};
+
+TEST_F(ConfigTest, UnusableFilesReadAsEmptyWithoutCreatingOne) {
+    EXPECT_EQ(load_config(), Json::object());
+    EXPECT_FALSE(std::filesystem::exists("config.json"));
+
+    const struct { const char* name; std::string bytes; } cases[] = {
+        {"empty file", ""},
+        {"only an opening brace", "{"},
+        {"byte-order mark", "\xEF\xBB\xBF{\"language\": \"tr\"}"},
+        {"trailing text", "{\"language\": \"tr\"} x"},
+        {"not UTF-8", "{\"language\": \"\xff\"}"},
+        {"an array", "[1, 2]"},
+        {"a text", "\"tr\""},
+        {"null", "null"},
+        {"deep nesting", std::string(100000, '[') + std::string(100000, ']')},
+    };
+    for (const auto& c : cases) {
+        dir.write("config.json", c.bytes);
+        EXPECT_EQ(load_config(), Json::object()) << c.name;
+    }
+}
+
+TEST_F(ConfigTest, FolderNamedConfigJson) {
+    std::filesystem::create_directory("config.json");
+    EXPECT_EQ(load_config(), Json::object());
+
+    testing::internal::CaptureStdout();
+    save_config(Json{{"language", "tr"}});
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.rfind("Error saving config: ", 0), 0u) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1);
+    EXPECT_TRUE(std::filesystem::is_directory("config.json"));
+}
+
+TEST_F(ConfigTest, WritesTheExact24Bytes) {
+    Json config = Json::object();
+    config["language"] = "tr";
+    save_config(config);
+    EXPECT_EQ(slurp("config.json"), "{\r\n  \"language\": \"tr\"\r\n}");
+    EXPECT_EQ(slurp("config.json").size(), 24u);
+}
+
+TEST_F(ConfigTest, KeepsMemberOrderAndOtherMembersAndEscapesNonAscii) {
+    dir.write("config.json", "{\n\"theme\": \"dark\",\n \"language\": \"en\", \"n\": {\"x\": [1, {}], \"e\": []}, \"name\": \"\xC3\xBC\xF0\x9F\x98\x80/\\t\"}");
+    Json config = load_config();
+    config["language"] = "tr";
+    config["added"] = true;
+    save_config(config);
+    EXPECT_EQ(slurp("config.json"),
+              "{\r\n"
+              "  \"theme\": \"dark\",\r\n"
+              "  \"language\": \"tr\",\r\n"
+              "  \"n\": {\r\n"
+              "    \"x\": [\r\n"
+              "      1,\r\n"
+              "      {}\r\n"
+              "    ],\r\n"
+              "    \"e\": []\r\n"
+              "  },\r\n"
+              "  \"name\": \"\\u00fc\\ud83d\\ude00/\\t\",\r\n"
+              "  \"added\": true\r\n"
+              "}");
+    EXPECT_EQ(load_config(), config);
+}
+
+#ifndef _WIN32
+TEST_F(ConfigTest, FailedSaveLeavesTheOldFile) {
+    dir.write("config.json", "{\"language\": \"en\"}");
+    Json big = Json::object();
+    big["language"] = std::string(64 * 1024, 'x');
+    std::string out;
+    {
+        test::FileSizeLimit limit(1024);  // the write fails part-way, as on a full disk
+        testing::internal::CaptureStdout();
+        save_config(big);
+        out = testing::internal::GetCapturedStdout();
+    }
+    EXPECT_EQ(out.rfind("Error saving config: ", 0), 0u) << out;
+    EXPECT_EQ(slurp("config.json"), "{\"language\": \"en\"}");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1)
+        << "the temporary file is removed";
+}
+#endif
+
+}  // namespace
+}  // namespace velmo
