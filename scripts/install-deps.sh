@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building and testing need (only the missing ones).
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config gettext
+  libwxgtk3.2-dev libfmt-dev nlohmann-json3-dev
+  libcurl4-openssl-dev libzip-dev
+  googletest libgtest-dev libgmock-dev
+  xvfb xauth xdg-utils openssl zip unzip
+)
+if [[ "${1:-}" == "--tests" ]]; then
+  packages+=(g++-mingw-w64-x86-64 wine64 wine)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+sudo=()
+[[ $(id -u) -ne 0 ]] && sudo=(sudo)
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
