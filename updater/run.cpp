@@ -52,7 +52,8 @@ std::optional<MoCatalogue> load_catalogue(const fs::path& locale_dir, const std:
 // Writes the script through a temporary file, so that a script that was started earlier and
 // still runs is never seen half-written, and nobody else's file of that name is written into.
 void write_script(const fs::path& script_path, const std::string& text) {
-    const fs::path temp = script_path.parent_path() / (script_path.filename().string() + ".new");
+    fs::path temp = script_path;
+    temp += ".new";
     std::error_code ignored;
     fs::remove(temp, ignored);
     {
