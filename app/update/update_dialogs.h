@@ -1,6 +1,7 @@
 // The update client's dialogs: wxWidgets message boxes and the download's progress dialog.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,11 @@ class wxProgressDialog;
 namespace velmo {
 
 // Shows the gauge of a wxProgressDialog; destroys the dialog when it goes.
+//
+// Each wxProgressDialog::Update waits for the display server (two round trips on GTK, about
+// half a millisecond), so refreshing after every 8 KiB read would make a fast download many
+// times slower. A changed value is always shown at once; an unchanged one is refreshed at
+// most every REFRESH_INTERVAL, so that the dialog keeps repainting on a slow connection.
 class ProgressDialogSink : public ProgressSink {
 public:
     ProgressDialogSink(const std::string& title, const std::string& message);
@@ -21,8 +27,13 @@ public:
     void update(int percent) override;
     wxProgressDialog& dialog() { return *dialog_; }
 
+    static constexpr std::chrono::milliseconds REFRESH_INTERVAL{100};
+
 private:
+    using Clock = std::chrono::steady_clock;
     wxProgressDialog* dialog_;
+    int shown_ = 0;
+    Clock::time_point last_refresh_ = Clock::now();
 };
 
 class WxUpdateUi : public UpdateUi {
