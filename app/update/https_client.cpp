@@ -49,6 +49,7 @@ struct Transfer {
     const HttpsHandlers* handlers = nullptr;
     ResponseHead head;
     std::string status_line;  // "404 Not Found" of the response being received
+    bool headers_complete = false;
     bool in_final_body = false;
     std::exception_ptr error;
 };
@@ -63,12 +64,15 @@ void on_header_line(Transfer& t, std::string_view raw) {
     if (line.starts_with("HTTP/")) {
         // A new response begins (interim, redirect or final): forget the previous one.
         t.head = ResponseHead{};
+        t.headers_complete = false;
         t.in_final_body = false;
         const auto blank = line.find(' ');
         t.status_line = blank == std::string_view::npos ? "" : std::string(line.substr(blank + 1));
         while (!t.status_line.empty() && t.status_line.back() == ' ') t.status_line.pop_back();
         return;
     }
+    // Trailer lines after a chunked body come through here too; they are not headers.
+    if (t.headers_complete) return;
     if (!line.empty()) {
         const auto colon = line.find(':');
         if (colon != std::string_view::npos)
@@ -78,6 +82,7 @@ void on_header_line(Transfer& t, std::string_view raw) {
     // End of one response's headers. Interim (1xx) and redirect responses are followed by
     // another response; only a 2xx answer is handed on, and an error status ends the
     // transfer here, before its body is read.
+    t.headers_complete = true;
     long status = 0;
     curl_easy_getinfo(t.curl, CURLINFO_RESPONSE_CODE, &status);
     t.head.status = status;

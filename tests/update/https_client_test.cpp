@@ -34,6 +34,19 @@ TEST_F(HttpsClientTest, ReadsTheWholeBodyInPieces) {
     EXPECT_EQ(https_get_body(server->url("/v"), trusted), "abcdefghi");
 }
 
+TEST_F(HttpsClientTest, TrailersOfAChunkedBodyAreNoSecondAnswer) {
+    server->route("/v", {.headers = {"Transfer-Encoding: chunked", "Trailer: X-Check"},
+                         .pieces = {"3\r\nabc\r\n", "2\r\nde\r\n0\r\nX-Check: 1\r\n\r\n"}});
+    int heads = 0;
+    std::string body;
+    https_get(server->url("/v"),
+              {.on_head = [&](const ResponseHead&) { ++heads; },
+               .on_body = [&](std::string_view piece) { body.append(piece); }},
+              trusted);
+    EXPECT_EQ(heads, 1);
+    EXPECT_EQ(body, "abcde");
+}
+
 TEST_F(HttpsClientTest, ErrorStatusIsAnErrorAndItsBodyIsNotDelivered) {
     for (const std::string status : {"404 Not Found", "500 Internal Server Error", "403 Forbidden"}) {
         server->route("/v", {.status = status, .headers = {"Content-Length: 4"}, .pieces = {"oops"}});

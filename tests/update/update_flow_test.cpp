@@ -3,6 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "app/platform/file_io.h"
+#include "app/shell/mo_catalog.h"
 #include "app/update/version.h"
 #include "tests/update/support/update_fixture.h"
 
@@ -227,6 +231,30 @@ TEST_F(UpdateFlowTest, ErrorsOutsideTheDownloadsOwnHandlingEndInTheLine) {
     ui.fail_error_box = true;
     server->route("/apps/exam/app.zip", {.status = "404 Not Found", .headers = {"Content-Length: 0"}});
     EXPECT_EQ(check(), "Update check failed: no display\n");
+}
+
+TEST_F(UpdateFlowTest, EveryTextItShowsHasATurkishTranslation) {
+    std::set<std::string> texts;
+    auto a = args();
+    a._ = [&](std::string_view text) {
+        texts.emplace(text);
+        return std::string(text);
+    };
+    ui.answer_yes = true;
+    serve_version("1.0.1");
+    serve_archive("archive");
+    check(a);  // no updater
+    server->route("/apps/exam/app.zip", {.status = "404 Not Found", .headers = {"Content-Length: 0"}});
+    check(a);
+    EXPECT_EQ(texts.size(), 8u);
+
+    const auto catalog = MoCatalog::parse(read_file(VELMO_PROGRAM_DIR "/locale/tr/LC_MESSAGES/velmora.mo"));
+    for (const auto& text : texts) {
+        const std::string* turkish = catalog.find(text);
+        ASSERT_NE(turkish, nullptr) << text;
+        EXPECT_NE(*turkish, text);
+        EXPECT_EQ(std::count(turkish->begin(), turkish->end(), '{'), std::count(text.begin(), text.end(), '{')) << text;
+    }
 }
 
 }  // namespace
