@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
     const auto ours_path = dir / "update.zip";
     const auto curl_path = dir / "curl.zip";
 
-    // One timed download through `make_sink`'s dialog; returns seconds and dialog updates.
+    // One timed download with a progress dialog (its creation not timed); returns the seconds
+    // and the number of progress updates.
     auto timed_download = [&](bool literal) {
         velmo::ProgressDialogSink dialog("Downloading Update", "Downloading new version, please wait...");
         // The literal variant refreshes the toolkit's dialog after every read, unchanged
