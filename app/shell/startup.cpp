@@ -41,7 +41,8 @@ std::string detect_lang_code(const fs::path& locale_dir, const LanguageProbe& pr
 std::string settle_lang_code(const Json& config, const fs::path& locale_dir, const LanguageProbe& probe,
                              std::ostream& out) {
     const auto it = config.find("language");
-    if (it != config.end() && it->is_string() && !it->empty()) return it->get<std::string>();
+    if (it != config.end() && it->is_string() && !it->get_ref<const std::string&>().empty())
+        return it->get<std::string>();
     std::string code;
     try {
         code = detect_lang_code(locale_dir, probe);
