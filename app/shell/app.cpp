@@ -8,6 +8,7 @@
 #include <wx/app.h>
 #include <wx/init.h>
 #include <wx/intl.h>
+#include <wx/log.h>
 #include <wx/msgdlg.h>
 
 #include "app/platform/platform.h"
@@ -33,6 +34,9 @@ public:
 bool MainApp::OnInit() {
     wxLocale::AddCatalogLookupPathPrefix(to_wx(platform::to_utf8(LOCALE_DIR)));
     try {
+        // The result is not used: a system language that the toolkit cannot set leaves its
+        // texts in English, which is no reason for the warning box it would log at each start.
+        wxLogNull quiet;
         locale.Init();
     } catch (const std::exception& e) {
         fmt::print("Warning: Could not initialize wx.Locale: {}\n", e.what());
