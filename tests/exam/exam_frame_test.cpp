@@ -204,6 +204,28 @@ TEST_F(ExamFrameTest, NavigationKeepsAnswersAndFinishShowsTheResults) {
     EXPECT_EQ(title(), "Exam Results");
 }
 
+TEST_F(ExamFrameTest, RecordValuesOfOtherTypesAreShownAsJson) {
+    open(R"([{"question": 12, "choices": {"b": false, "a": null}, "answer": 1, "solution": {"x": 1}}, {"choices": []}])");
+    ExamDisplayPanel* panel = frame->exam_panel;
+    EXPECT_EQ(utf8(panel->question_text->GetValue()), "12");
+    ASSERT_EQ(panel->answer_combo->GetCount(), 3u);
+    EXPECT_EQ(utf8(panel->answer_combo->GetString(1)), "a: null");
+    EXPECT_EQ(utf8(panel->answer_combo->GetString(2)), "b: false");
+    pick(panel->answer_combo, 2);
+    EXPECT_EQ(utf8(panel->choice_text->GetValue()), "false");
+    next();
+    EXPECT_EQ(panel->answer_combo->GetCount(), 1u);
+    next();
+    ASSERT_TRUE(results_shown());
+    click(find_shown_label(frame->results_panel, "Review Answers"));
+    pump_events();
+    const auto texts = find_all<wxTextCtrl>(frame->results_panel->review_scroller());
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(utf8(texts[0]->GetValue()), "Question: 12\n\n--------------------\n\nYour Answer: (Incorrect) b: false\n\n"
+                                          "Correct Answer: 1: N/A\n\n--------------------\n\nExplanation: {\"x\":1}");
+    EXPECT_TRUE(utf8(texts[1]->GetValue()).starts_with("Question: N/A\n\n")) << "the missing question shows as N/A";
+}
+
 TEST_F(ExamFrameTest, JumpDialog) {
     open(exam_text(5));
     const std::string message = "Enter question number to jump to (1-5):";
