@@ -69,7 +69,7 @@ void ResultsPanel::on_show_review(wxCommandEvent&) {
     // and destroy it once the click has been handled; a pending call of the panel is dropped
     // if the panel goes first, and the button then goes with it.
     if (wxButton* button = review_button_) {
-        button->GetContainingSizer()->Detach(button);
+        if (wxSizer* row = button->GetContainingSizer()) row->Detach(button);
         button->Hide();
         CallAfter([button] { button->Destroy(); });
     }
