@@ -3,18 +3,38 @@
 #include <fmt/format.h>
 
 namespace velmo {
+namespace {
+
+// Refuses nesting deeper than MAX_JSON_DEPTH with one pass over the text: much cheaper than
+// a parser callback, which is called for every value.
+void check_nesting_depth(std::string_view text) {
+    int depth = 0;
+    bool in_string = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\') ++i;
+            else if (c == '"') in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > MAX_JSON_DEPTH)
+                throw JsonSyntaxError(fmt::format("JSON nesting deeper than {} levels", MAX_JSON_DEPTH));
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+}
+
+}  // namespace
 
 Json parse_json_document(std::string_view text) {
     // nlohmann skips a byte-order mark by itself; the files must not have one.
     if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF")
         throw JsonSyntaxError("syntax error at line 1, column 1: the text begins with a byte-order mark");
-    const Json::parser_callback_t limit_depth = [](int depth, Json::parse_event_t, Json&) {
-        if (depth >= MAX_JSON_DEPTH)  // depth of the container that opens here
-            throw JsonSyntaxError(fmt::format("JSON nesting deeper than {} levels", MAX_JSON_DEPTH));
-        return true;
-    };
+    check_nesting_depth(text);
     try {
-        return Json::parse(text.begin(), text.end(), limit_depth);
+        return Json::parse(text.begin(), text.end());
     } catch (const Json::parse_error& e) {
         // Drop the library's "[json.exception.parse_error.101] " tag; the rest reads well.
         std::string_view what = e.what();
