@@ -1,0 +1,243 @@
+// The Win32 platform layer against the real system: run as a Windows program (under Wine in CI).
+#include "app/platform/platform.h"
+#include "app/platform/windows_command_line.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#include <shellapi.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+
+namespace velmo::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::wstring wide(const std::string& utf8) { return u8path(utf8).wstring(); }
+std::string utf8(const std::wstring& text) { return to_utf8(fs::path(text)); }
+
+// Restores an environment variable, also to "unset", when the test ends.
+class SavedEnv {
+public:
+    explicit SavedEnv(std::string name) : name_(std::move(name)), value_(get_env(name_)) {}
+    ~SavedEnv() {
+        if (value_) set_env(name_, *value_);
+        else ::SetEnvironmentVariableW(wide(name_).c_str(), nullptr);
+    }
+    SavedEnv(const SavedEnv&) = delete;
+    SavedEnv& operator=(const SavedEnv&) = delete;
+
+private:
+    std::string name_;
+    std::optional<std::string> value_;
+};
+
+// Arguments that the quoting must carry through unchanged.
+const std::vector<std::string> kHardArguments = {
+    "plain",
+    "two words",
+    "",
+    "tab\there",
+    " ",
+    "\"",
+    "\"\"",
+    "a\"b",
+    "\"quoted\"",
+    "say \"hi\" now",
+    "a\\\\\"b",
+    "back\\slash",
+    "C:\\dir\\",
+    "C:\\my dir\\",
+    "a b\\\\",
+    "\\",
+    "\\\\server\\share\\",
+    "trailing quote\"",
+    "Sınav Öğrencisi ÇĞİÖŞÜ çğıöşü",
+    "C:\\Users\\Ayşe Yılmaz\\AppData\\Local\\Temp\\update.zip",
+};
+
+TEST(WindowsCommandLine, ComesBackThroughCommandLineToArgvW) {
+    std::vector<std::string> args = {"C:\\Program Files\\Velmo Sınav\\updater.exe"};
+    args.insert(args.end(), kHardArguments.begin(), kHardArguments.end());
+
+    const std::wstring line = wide(quote_windows_command_line(args));
+    int count = 0;
+    wchar_t** split = ::CommandLineToArgvW(line.c_str(), &count);
+    ASSERT_NE(split, nullptr);
+    std::vector<std::string> back;
+    for (int i = 0; i < count; ++i) back.push_back(utf8(split[i]));
+    ::LocalFree(split);
+
+    EXPECT_EQ(back, args);
+}
+
+TEST(WindowsCommandLine, EachHardArgumentAloneAfterTheProgram) {
+    for (const auto& arg : kHardArguments) {
+        const std::wstring line = wide(quote_windows_command_line({"updater.exe", arg}));
+        int count = 0;
+        wchar_t** split = ::CommandLineToArgvW(line.c_str(), &count);
+        ASSERT_NE(split, nullptr);
+        ASSERT_EQ(count, 2) << arg;
+        EXPECT_EQ(utf8(split[1]), arg);
+        ::LocalFree(split);
+    }
+}
+
+fs::path recorder_path() { return executable_path().parent_path() / ARGV_RECORDER_NAME; }
+
+// The NUL-terminated records of the file that argv_recorder writes; waits until it exists.
+std::vector<std::string> wait_for_records(const fs::path& file) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!fs::exists(file) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::string bytes = test::slurp(file);
+    std::vector<std::string> records;
+    std::size_t start = 0;
+    for (std::size_t end; (end = bytes.find('\0', start)) != std::string::npos; start = end + 1)
+        records.push_back(bytes.substr(start, end - start));
+    return records;
+}
+
+TEST(StartProcess, ChildReceivesEveryArgumentAndTheEnvironment) {
+    test::TempDir dir;
+    // A program folder with blanks and Turkish letters, as under "C:\Program Files".
+    const fs::path folder = dir.path() / u8path("Sınav Programı");
+    fs::create_directories(folder);
+    const fs::path program = folder / u8path("argv kaydı.exe");
+    fs::copy_file(recorder_path(), program);
+    const fs::path output = dir.path() / u8path("çıktı.bin");
+    SavedEnv saved("VELMO_PROBE");
+    set_env("VELMO_PROBE", "değer ğüşiöç");
+
+    std::vector<std::string> args = {to_utf8(output)};
+    args.insert(args.end(), kHardArguments.begin(), kHardArguments.end());
+    start_process(program, args);
+
+    // The child's own executable_path, then its argv[0] as the C runtime split it.
+    std::vector<std::string> expected = {to_utf8(program), to_utf8(program)};
+    expected.insert(expected.end(), kHardArguments.begin(), kHardArguments.end());
+    expected.push_back("değer ğüşiöç");
+    EXPECT_EQ(wait_for_records(output), expected);
+}
+
+TEST(StartProcess, MissingProgramIsASystemError) {
+    test::TempDir dir;
+    try {
+        start_process(dir.path() / "missing.exe", {"x"});
+        FAIL() << "no error";
+    } catch (const std::system_error& e) {
+        EXPECT_EQ(e.code(), std::error_code(ERROR_FILE_NOT_FOUND, std::system_category()));
+        EXPECT_NE(std::string(e.what()).find("missing.exe"), std::string::npos) << e.what();
+    }
+}
+
+TEST(ExecutablePath, NamesThisProgram) {
+    const fs::path path = executable_path();
+    EXPECT_TRUE(path.is_absolute()) << to_utf8(path);
+    EXPECT_TRUE(fs::is_regular_file(path)) << to_utf8(path);
+    EXPECT_EQ(path.filename(), "test_platform_windows.exe");
+}
+
+TEST(ExecutableFileName, AddsTheExeSuffix) { EXPECT_EQ(executable_file_name("updater"), "updater.exe"); }
+
+TEST(TempFolder, IsAnExistingFolderWithoutTrailingSeparator) {
+    const fs::path path = temp_dir();
+    EXPECT_TRUE(fs::is_directory(path)) << to_utf8(path);
+    const std::string text = to_utf8(path);
+    ASSERT_FALSE(text.empty());
+    EXPECT_NE(text.back(), '\\');
+    EXPECT_NE(text.back(), '/');
+}
+
+TEST(TempFolder, FollowsTmpWithTurkishLetters) {
+    test::TempDir dir;
+    const fs::path folder = dir.path() / u8path("Geçici Dosyalar ığ");
+    fs::create_directories(folder);
+    SavedEnv saved("TMP");
+    set_env("TMP", to_utf8(folder) + "\\");
+    EXPECT_EQ(to_utf8(temp_dir()), to_utf8(folder));
+}
+
+TEST(TempFolder, MissingFolderIsASystemError) {
+    test::TempDir dir;
+    SavedEnv saved("TMP");
+    set_env("TMP", to_utf8(dir.path() / "missing"));
+    EXPECT_THROW(temp_dir(), std::system_error);
+}
+
+TEST(SystemLanguageName, IsTheUserDefaultLocaleName) {
+    // scripts/test.sh runs this program with a Turkish host locale, which Wine maps to "tr-TR".
+    const auto expected = get_env("VELMO_EXPECTED_LOCALE_NAME");
+    const std::string name = system_language_name();
+    if (expected) {
+        EXPECT_EQ(name, *expected);
+    } else {
+        EXPECT_GE(name.size(), 2u) << name;
+    }
+}
+
+TEST(Environment, SetThenGet) {
+    SavedEnv saved("VELMO_PROBE");
+    const std::string long_value(3000, 'x');
+    for (const std::string value : {"değer ĞÜŞİÖÇ ğüşıöç", "", "a=b;c", long_value.c_str()}) {
+        set_env("VELMO_PROBE", value);
+        EXPECT_EQ(get_env("VELMO_PROBE"), std::optional<std::string>(value));
+    }
+    ::SetEnvironmentVariableW(L"VELMO_PROBE", nullptr);
+    EXPECT_EQ(get_env("VELMO_PROBE"), std::nullopt);
+}
+
+TEST(Environment, LibFolderFirstInPathIsSearchedFirst) {
+    ASSERT_EQ(PATH_LIST_SEPARATOR, ';');
+    test::TempDir dir;
+    const fs::path lib = dir.path() / u8path("Program Klasörü") / "lib";
+    const fs::path old_entry = dir.path() / "old";
+    fs::create_directories(lib);
+    fs::create_directories(old_entry);
+    dir.write("old/velmo-probe.dll", "old");
+    dir.write("old/velmo-only-old.dll", "old");
+    std::ofstream(lib / "velmo-probe.dll") << "lib";
+
+    SavedEnv saved("PATH");
+    set_env("PATH", to_utf8(old_entry) + PATH_LIST_SEPARATOR + *get_env("PATH"));
+    set_env("PATH", to_utf8(lib) + PATH_LIST_SEPARATOR + *get_env("PATH"));
+
+    const auto search = [](const wchar_t* name) {
+        wchar_t found[MAX_PATH * 4] = {};
+        const DWORD n = ::SearchPathW(nullptr, name, nullptr, MAX_PATH * 4, found, nullptr);
+        return n == 0 ? std::string() : utf8(found);
+    };
+    EXPECT_TRUE(fs::equivalent(u8path(search(L"velmo-probe.dll")), lib / "velmo-probe.dll"));
+    EXPECT_TRUE(fs::equivalent(u8path(search(L"velmo-only-old.dll")), old_entry / "velmo-only-old.dll"));
+}
+
+TEST(FileReplacement, ReplacesTheTargetInOneStep) {
+    test::TempDir dir;
+    const fs::path source = dir.write("yeni ğ.json", "new");
+    const fs::path target = dir.write("sınav ş.json", "old");
+    replace_file(source, target);
+    EXPECT_EQ(test::slurp(target), "new");
+    EXPECT_FALSE(fs::exists(source));
+}
+
+TEST(FileReplacement, FailureLeavesTheTarget) {
+    test::TempDir dir;
+    const fs::path target = dir.write("sınav.json", "old");
+    EXPECT_THROW(replace_file(dir.path() / "missing", target), std::system_error);
+    EXPECT_EQ(test::slurp(target), "old");
+}
+
+}  // namespace
+}  // namespace velmo::platform
