@@ -10,15 +10,14 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "tests/support/temp_dir.h"
+#include "tests/windows/wait_for_file.h"
 
 namespace velmo::platform {
 namespace {
@@ -95,13 +94,11 @@ TEST(WindowsCommandLine, EachHardArgumentAloneAfterTheProgram) {
     }
 }
 
-fs::path recorder_path() { return executable_path().parent_path() / ARGV_RECORDER_NAME; }
+fs::path helper_path(const char* name) { return executable_path().parent_path() / name; }
 
-// The NUL-terminated records of the file that argv_recorder writes; waits until it exists.
+// The NUL-terminated records of the file that a recorder writes; waits until it exists.
 std::vector<std::string> wait_for_records(const fs::path& file) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!fs::exists(file) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    test::wait_for_file(file);
     const std::string bytes = test::slurp(file);
     std::vector<std::string> records;
     std::size_t start = 0;
@@ -116,7 +113,7 @@ TEST(StartProcess, ChildReceivesEveryArgumentAndTheEnvironment) {
     const fs::path folder = dir.path() / u8path("Sınav Programı");
     fs::create_directories(folder);
     const fs::path program = folder / u8path("argv kaydı.exe");
-    fs::copy_file(recorder_path(), program);
+    fs::copy_file(helper_path("argv_recorder.exe"), program);
     const fs::path output = dir.path() / u8path("çıktı.bin");
     SavedEnv saved("VELMO_PROBE");
     set_env("VELMO_PROBE", "değer ğüşiöç");
@@ -130,6 +127,24 @@ TEST(StartProcess, ChildReceivesEveryArgumentAndTheEnvironment) {
     expected.insert(expected.end(), kHardArguments.begin(), kHardArguments.end());
     expected.push_back("değer ğüşiöç");
     EXPECT_EQ(wait_for_records(output), expected);
+}
+
+// The hand-over to the updater: this layer's start, the updater's own reading of its arguments.
+TEST(StartProcess, TheUpdaterReadsTheUpdaterCommandLineUnchanged) {
+    test::TempDir dir;
+    const fs::path folder = dir.path() / u8path("Program Files") / u8path("Velmo Sınav");
+    fs::create_directories(folder);
+    const fs::path updater = folder / "updater.exe";
+    fs::copy_file(helper_path("updater_arguments_recorder.exe"), updater);
+    const fs::path output = dir.path() / "arguments.bin";
+    const std::vector<std::string> values = {
+        to_utf8(dir.path() / u8path("Geçici Klasör") / "update.zip"), to_utf8(folder),
+        to_utf8(folder / "app.exe"), ""};
+
+    std::vector<std::string> args = {to_utf8(output)};
+    args.insert(args.end(), values.begin(), values.end());
+    start_process(updater, args);
+    EXPECT_EQ(wait_for_records(output), values);
 }
 
 TEST(StartProcess, MissingProgramIsASystemError) {
