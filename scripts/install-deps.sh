@@ -7,7 +7,7 @@ packages=(
   libwxgtk3.2-dev libfmt-dev nlohmann-json3-dev
   libcurl4-openssl-dev libssl-dev libzip-dev
   googletest libgtest-dev libgmock-dev
-  xvfb xauth xdg-utils openssl zip unzip
+  xvfb xauth xdg-utils xdotool x11-utils openssl zip unzip
 )
 if [[ "${1:-}" == "--tests" ]]; then
   packages+=(g++-mingw-w64-x86-64 wine64 wine locales)

@@ -21,12 +21,7 @@ ProgressDialogSink::~ProgressDialogSink() {
 void ProgressDialogSink::update(int percent) {
     // The gauge asserts on values beyond its range; a server that sends more than it
     // announced keeps it full.
-    const int value = std::clamp(percent, 0, 100);
-    const auto now = Clock::now();
-    if (value == shown_ && now - last_refresh_ < REFRESH_INTERVAL) return;
-    dialog_->Update(value);
-    shown_ = value;
-    last_refresh_ = now;
+    dialog_->Update(std::clamp(percent, 0, 100));
 }
 
 bool WxUpdateUi::ask_yes_no(const std::string& message, const std::string& caption) {

@@ -1,7 +1,6 @@
 // The update client's dialogs: wxWidgets message boxes and the download's progress dialog.
 #pragma once
 
-#include <chrono>
 #include <memory>
 #include <string>
 
@@ -11,12 +10,10 @@ class wxProgressDialog;
 
 namespace velmo {
 
-// Shows the gauge of a wxProgressDialog; destroys the dialog when it goes.
-//
-// Each wxProgressDialog::Update waits for the display server (two round trips on GTK, about
-// half a millisecond), so refreshing after every 8 KiB read would make a fast download many
-// times slower. A changed value is always shown at once; an unchanged one is refreshed at
-// most every REFRESH_INTERVAL, so that the dialog keeps repainting on a slow connection.
+// Shows the gauge of a wxProgressDialog, refreshed after every read (also when the value has
+// not changed, so the dialog keeps repainting); destroys the dialog when it goes.
+// On GTK each Update waits for the display server (about half a millisecond), which bounds
+// the download speed on a fast connection; bench/update measures it.
 class ProgressDialogSink : public ProgressSink {
 public:
     ProgressDialogSink(const std::string& title, const std::string& message);
@@ -27,13 +24,8 @@ public:
     void update(int percent) override;
     wxProgressDialog& dialog() { return *dialog_; }
 
-    static constexpr std::chrono::milliseconds REFRESH_INTERVAL{100};
-
 private:
-    using Clock = std::chrono::steady_clock;
     wxProgressDialog* dialog_;
-    int shown_ = 0;
-    Clock::time_point last_refresh_ = Clock::now();
 };
 
 class WxUpdateUi : public UpdateUi {

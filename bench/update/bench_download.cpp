@@ -2,7 +2,6 @@
 // after every read, and `curl -o` from the same server in the same run; prints throughput,
 // their ratio and the peak memory.
 //   xvfb-run -a build/bench/bench_update_download [megabytes] [rounds]
-// BENCH_LITERAL=1 adds one download that refreshes the toolkit's dialog after every read.
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -75,16 +74,9 @@ int main(int argc, char** argv) {
 
     // One timed download with a progress dialog (its creation not timed); returns the seconds
     // and the number of progress updates.
-    auto timed_download = [&](bool literal) {
+    auto timed_download = [&] {
         velmo::ProgressDialogSink dialog("Downloading Update", "Downloading new version, please wait...");
-        // The literal variant refreshes the toolkit's dialog after every read, unchanged
-        // values included; the shipped sink coalesces unchanged values.
-        struct Literal : velmo::ProgressSink {
-            explicit Literal(velmo::ProgressDialogSink& d) : d(d) {}
-            void update(int percent) override { d.dialog().Update(std::min(percent, 100)); }
-            velmo::ProgressDialogSink& d;
-        } literal_sink(dialog);
-        CountingSink sink(literal ? static_cast<velmo::ProgressSink&>(literal_sink) : dialog);
+        CountingSink sink(dialog);
         const auto start = Clock::now();
         const auto bytes = velmo::download_to_file(url, ours_path, sink, options);
         const double s = seconds_since(start);
@@ -106,7 +98,7 @@ int main(int argc, char** argv) {
     long updates = 0;
     const long rss_before = max_rss_kib(RUSAGE_SELF);
     for (int round = 0; round < rounds; ++round) {
-        const auto [s, n] = timed_download(false);
+        const auto [s, n] = timed_download();
         ours.push_back(s);
         updates = n;
         theirs.push_back(timed_curl());
@@ -127,13 +119,6 @@ int main(int argc, char** argv) {
     fmt::print("peak memory of this process (server and toolkit included): {:.1f} MB before the first "
                "download, {:.1f} MB after the last\n",
                rss_before / 1024.0, rss_after / 1024.0);
-
-    if (std::getenv("BENCH_LITERAL")) {
-        const auto [s, n] = timed_download(true);
-        fmt::print("for comparison, wxProgressDialog::Update after every read: {:.2f} s, {:.0f} MB/s "
-                   "({} updates, ratio {:.2f})\n",
-                   s, mb / s, n, (mb / s) / theirs_rate);
-    }
 
     server.reset();
     wxEntryCleanup();
