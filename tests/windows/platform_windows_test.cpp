@@ -1,6 +1,7 @@
 // The Win32 platform layer against the real system: run as a Windows program (under Wine in CI).
 #include "app/platform/platform.h"
 #include "app/platform/windows_command_line.h"
+#include "app/shell/startup.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -12,6 +13,7 @@
 
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -21,6 +23,9 @@
 
 namespace velmo::platform {
 namespace {
+
+using velmo::LanguageProbe;
+using velmo::prepare_startup;
 
 namespace fs = std::filesystem;
 
@@ -214,28 +219,37 @@ TEST(Environment, SetThenGet) {
     EXPECT_EQ(get_env("VELMO_PROBE"), std::nullopt);
 }
 
-TEST(Environment, LibFolderFirstInPathIsSearchedFirst) {
+// Start-up's first step on Windows: the program folder's "lib" goes first in PATH with ";", and
+// the system's search then finds a library there before one of the same name further on.
+TEST(Environment, StartUpPutsLibFirstInTheSearchPath) {
     ASSERT_EQ(PATH_LIST_SEPARATOR, ';');
     test::TempDir dir;
-    const fs::path lib = dir.path() / u8path("Program Klasörü") / "lib";
+    const fs::path program_dir = dir.path() / u8path("Program Klasörü");
+    const fs::path lib = program_dir / "lib";
     const fs::path old_entry = dir.path() / "old";
     fs::create_directories(lib);
     fs::create_directories(old_entry);
+    std::ofstream(lib / "velmo-probe.dll") << "lib";
     dir.write("old/velmo-probe.dll", "old");
     dir.write("old/velmo-only-old.dll", "old");
-    std::ofstream(lib / "velmo-probe.dll") << "lib";
+    dir.write("work/config.json", "{}");
 
     SavedEnv saved("PATH");
-    set_env("PATH", to_utf8(old_entry) + PATH_LIST_SEPARATOR + *get_env("PATH"));
-    set_env("PATH", to_utf8(lib) + PATH_LIST_SEPARATOR + *get_env("PATH"));
+    set_env("PATH", to_utf8(old_entry) + ";" + *get_env("PATH"));
+    {
+        test::ScopedCwd cwd(dir.path() / "work");
+        std::ostringstream out;
+        prepare_startup(program_dir, LanguageProbe::system(), out);
+    }
+    EXPECT_EQ(get_env("PATH")->rfind(to_utf8(lib) + ";" + to_utf8(old_entry) + ";", 0), 0u) << *get_env("PATH");
 
     const auto search = [](const wchar_t* name) {
         wchar_t found[MAX_PATH * 4] = {};
         const DWORD n = ::SearchPathW(nullptr, name, nullptr, MAX_PATH * 4, found, nullptr);
-        return n == 0 ? std::string() : utf8(found);
+        return n == 0 ? fs::path() : fs::path(found);
     };
-    EXPECT_TRUE(fs::equivalent(u8path(search(L"velmo-probe.dll")), lib / "velmo-probe.dll"));
-    EXPECT_TRUE(fs::equivalent(u8path(search(L"velmo-only-old.dll")), old_entry / "velmo-only-old.dll"));
+    EXPECT_TRUE(fs::equivalent(search(L"velmo-probe.dll"), lib / "velmo-probe.dll"));
+    EXPECT_TRUE(fs::equivalent(search(L"velmo-only-old.dll"), old_entry / "velmo-only-old.dll"));
 }
 
 TEST(FileReplacement, ReplacesTheTargetInOneStep) {
