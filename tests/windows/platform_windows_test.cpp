@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <cstdint>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -131,7 +132,41 @@ TEST(StartProcess, ChildReceivesEveryArgumentAndTheEnvironment) {
     std::vector<std::string> expected = {to_utf8(program), to_utf8(program)};
     expected.insert(expected.end(), kHardArguments.begin(), kHardArguments.end());
     expected.push_back("değer ğüşiöç");
+    expected.push_back("");  // no handle asked about
     EXPECT_EQ(wait_for_records(output), expected);
+}
+
+TEST(StartProcess, TheChildGetsNoHandleOfOurs) {
+    test::TempDir dir;
+    const fs::path held = dir.path() / u8path("açık dosya.txt");
+    SECURITY_ATTRIBUTES inheritable{sizeof(inheritable), nullptr, TRUE};
+    const HANDLE handle = ::CreateFileW(held.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        &inheritable, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    SavedEnv saved("VELMO_PROBE_HANDLE");
+    set_env("VELMO_PROBE_HANDLE", std::to_string(reinterpret_cast<std::uintptr_t>(handle)));
+    const fs::path recorder = helper_path("argv_recorder.exe");
+
+    // Control: a child started to inherit handles does reach the file through that number.
+    const fs::path with = dir.path() / "with.bin";
+    std::wstring line = wide(quote_windows_command_line({to_utf8(recorder), to_utf8(with)}));
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(::CreateProcessW(recorder.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                 &startup, &process));
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    const fs::path without = dir.path() / "without.bin";
+    start_process(recorder, {to_utf8(without)});
+
+    const auto inherited = wait_for_records(with);
+    const auto not_inherited = wait_for_records(without);
+    ::CloseHandle(handle);
+    ASSERT_FALSE(inherited.empty());
+    EXPECT_TRUE(fs::equivalent(u8path(inherited.back()), held)) << inherited.back();
+    ASSERT_FALSE(not_inherited.empty());
+    EXPECT_EQ(not_inherited.back(), "");
 }
 
 // The hand-over to the updater: this layer's start, the updater's own reading of its arguments.
