@@ -10,7 +10,7 @@ packages=(
   xvfb xauth xdg-utils xdotool x11-utils openssl zip unzip
 )
 if [[ "${1:-}" == "--tests" ]]; then
-  packages+=(g++-mingw-w64-x86-64 wine64 wine)
+  packages+=(g++-mingw-w64-x86-64 wine64 wine locales)
 fi
 
 missing=()

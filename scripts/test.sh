@@ -19,3 +19,6 @@ cmake -S "$root" -B "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DVELMO_BUIL
 cmake --build "$root/build-sanitize" -j "$jobs"
 (cd "$root/build-sanitize" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j "$jobs" -L core)
+
+echo "== Window-free tests and the Windows platform layer, cross-built for Windows, under Wine"
+"$root/tests/windows/run_tests.sh"

@@ -8,6 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cstdlib>
+#endif
+
 #include "app/platform/platform.h"
 #include "app/shell/app_globals.h"
 #include "app/shell/i18n.h"
@@ -18,6 +24,16 @@ namespace velmo {
 namespace {
 
 namespace fs = std::filesystem;
+
+void unset_path() {
+#ifdef _WIN32
+    ::SetEnvironmentVariableW(L"PATH", nullptr);
+#else
+    ::unsetenv("PATH");
+#endif
+}
+
+const std::string SEP(1, platform::PATH_LIST_SEPARATOR);
 
 TEST(Startup, LibFolderGoesFirstInPath) {
     const fs::path lib = "/opt/velmo/lib";
@@ -95,7 +111,12 @@ TEST(Startup, DetectionLooksForARealFolderWithItsExactName) {
     fs::create_directories(dir / "tr");
     dir.write("de", "a file, not a folder");
     const struct { std::string name, expected; } cases[] = {
-        {"tr_TR", "tr"}, {"TR_TR", "en"}, {"de_DE", "en"}, {"fr_FR", "en"}};
+#ifdef _WIN32
+        {"tr_TR", "tr"}, {"TR_TR", "TR"},  // Windows file names ignore letter case
+#else
+        {"tr_TR", "tr"}, {"TR_TR", "en"},
+#endif
+        {"de_DE", "en"}, {"fr_FR", "en"}};
     for (const auto& c : cases) {
         LanguageProbe probe = LanguageProbe::system();
         probe.system_language_name = [&] { return c.name; };
@@ -117,7 +138,7 @@ protected:
     void TearDown() override {
         install_catalog(std::nullopt);
         if (saved_path_) platform::set_env("PATH", *saved_path_);
-        else ::unsetenv("PATH");
+        else unset_path();
     }
 
     // Runs start-up with a system that reports "de_DE" and has no folder for it.
@@ -151,7 +172,7 @@ TEST_F(PrepareStartup, InstallsTheCatalogueOfTheConfiguredLanguage) {
     EXPECT_EQ(BLANK_CHOICE_TEXT, "-- Bir Cevap Se\xC3\xA7in --");
     EXPECT_EQ(LOCALE_DIR, program_.path() / "locale");
     EXPECT_EQ(DOC_DIR, program_.path() / "doc");
-    EXPECT_EQ(platform::get_env("PATH"), platform::to_utf8(program_.path() / "lib") + ":/usr/bin");
+    EXPECT_EQ(platform::get_env("PATH"), platform::to_utf8(program_.path() / "lib") + SEP + "/usr/bin");
 }
 
 TEST_F(PrepareStartup, WithoutCatalogueTextsStayEnglish) {
@@ -164,9 +185,9 @@ TEST_F(PrepareStartup, WithoutCatalogueTextsStayEnglish) {
     write_catalog("../tr", "not a catalogue");  // <program>/tr/LC_MESSAGES/velmora.mo
     for (const auto& c : cases) {
         configure(c.config);
-        ::unsetenv("PATH");
+        unset_path();
         EXPECT_EQ(start(), "") << c.config;
-        EXPECT_EQ(platform::get_env("PATH"), platform::to_utf8(program_.path() / "lib") + ":");
+        EXPECT_EQ(platform::get_env("PATH"), platform::to_utf8(program_.path() / "lib") + SEP);
         EXPECT_EQ(lang_code, c.lang) << c.config;
         EXPECT_EQ(_("Exit"), "Exit") << c.config;
         EXPECT_EQ(BLANK_CHOICE_TEXT, "-- Select an Answer --") << c.config;

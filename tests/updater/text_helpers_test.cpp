@@ -1,6 +1,8 @@
 // Member-name sanitising and the cleanup scripts: the pure helpers of the updater.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -92,6 +94,7 @@ TEST(CleanupScript, PosixBytes) {
               "rm -f -- \"$0\"\n");
 }
 
+#ifndef _WIN32
 // Runs the POSIX script for real, with a `sleep` that returns at once, on names that would
 // break naive quoting.
 TEST(CleanupScript, PosixScriptDeletesTheFileAndItselfAndNothingElse) {
@@ -113,6 +116,7 @@ TEST(CleanupScript, PosixScriptDeletesTheFileAndItselfAndNothingElse) {
     EXPECT_FALSE(std::filesystem::exists(dir / "pwned"));
     EXPECT_EQ(velmo::test::slurp(dir / "out.txt"), "message with 'quotes' & $VARS\n");
 }
+#endif
 
 }  // namespace
 }  // namespace velmo::updater

@@ -1,0 +1,157 @@
+// The platform layer on Win32. Every text crosses the API as UTF-16 (the "W" functions), so
+// nothing depends on the ANSI code page of the user's system.
+#include "app/platform/platform.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <climits>
+#include <system_error>
+
+#include "app/platform/windows_command_line.h"
+
+namespace velmo::platform {
+namespace {
+
+std::system_error last_error(const std::string& what) {
+    return std::system_error(static_cast<int>(::GetLastError()), std::system_category(), what);
+}
+
+int checked_length(std::size_t size) {
+    if (size > static_cast<std::size_t>(INT_MAX))
+        throw std::system_error(ERROR_INVALID_PARAMETER, std::system_category(), "text too long");
+    return static_cast<int>(size);
+}
+
+std::wstring widen(std::string_view utf8) {
+    if (utf8.empty()) return {};
+    const int size = checked_length(utf8.size());
+    const int n = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, nullptr, 0);
+    if (n <= 0) throw last_error("text is not valid UTF-8");
+    std::wstring wide(static_cast<std::size_t>(n), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, wide.data(), n);
+    return wide;
+}
+
+std::string narrow(std::wstring_view wide) {
+    if (wide.empty()) return {};
+    const int size = checked_length(wide.size());
+    const int n = ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), size, nullptr, 0,
+                                        nullptr, nullptr);
+    if (n <= 0) throw last_error("text is not valid UTF-16");
+    std::string utf8(static_cast<std::size_t>(n), '\0');
+    ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), size, utf8.data(), n, nullptr,
+                          nullptr);
+    return utf8;
+}
+
+}  // namespace
+
+const char PATH_LIST_SEPARATOR = ';';
+
+std::string executable_file_name(std::string_view base) { return std::string(base) + ".exe"; }
+
+std::filesystem::path executable_path() {
+    // GetModuleFileNameW truncates silently when the buffer is too small, so grow it until the
+    // name fits with room to spare; long-path names can exceed MAX_PATH.
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (n == 0) throw last_error("cannot find the running executable");
+        if (n < buffer.size()) {
+            buffer.resize(n);
+            return std::filesystem::path(buffer);
+        }
+        if (buffer.size() >= 32768 * 2)
+            throw std::system_error(ERROR_INSUFFICIENT_BUFFER, std::system_category(),
+                                    "cannot find the running executable");
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+std::filesystem::path temp_dir() {
+    const DWORD needed = ::GetTempPathW(0, nullptr);
+    if (needed == 0) throw last_error("cannot find the temporary folder");
+    std::wstring buffer(needed, L'\0');
+    const DWORD n = ::GetTempPathW(needed, buffer.data());
+    if (n == 0 || n >= needed) throw last_error("cannot find the temporary folder");
+    buffer.resize(n);
+    // The system gives the folder with a trailing separator; paths here carry none, so that
+    // joining a file name never doubles it. A drive root ("C:\") keeps its separator.
+    while (buffer.size() > 3 && (buffer.back() == L'\\' || buffer.back() == L'/')) buffer.pop_back();
+    // GetTempPathW does not check that the folder exists.
+    const DWORD attributes = ::GetFileAttributesW(buffer.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) throw last_error("cannot find the temporary folder");
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        throw std::system_error(ERROR_DIRECTORY, std::system_category(),
+                                "the temporary folder is not a folder");
+    return std::filesystem::path(buffer);
+}
+
+std::string system_language_name() {
+    wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
+    if (::GetUserDefaultLocaleName(name, LOCALE_NAME_MAX_LENGTH) == 0)
+        throw last_error("cannot read the user's locale");
+    return narrow(name);
+}
+
+// The process environment block of Win32 is the one that matters: children inherit it and the
+// loader searches PATH in it. Both directions use it, so get_env sees what set_env wrote.
+std::optional<std::string> get_env(const std::string& name) {
+    const std::wstring wide_name = widen(name);
+    std::wstring value(256, L'\0');
+    for (;;) {
+        // An empty value and a missing variable both return 0; only the error code tells them apart.
+        ::SetLastError(ERROR_SUCCESS);
+        const DWORD n = ::GetEnvironmentVariableW(wide_name.c_str(), value.data(),
+                                                  static_cast<DWORD>(value.size()));
+        if (n == 0) {
+            const DWORD error = ::GetLastError();
+            if (error == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+            if (error != ERROR_SUCCESS) throw last_error("cannot read " + name);
+            return std::string();
+        }
+        if (n < value.size()) {
+            value.resize(n);
+            return narrow(value);
+        }
+        // Too small: n is the size needed, terminating null included.
+        value.resize(n);
+    }
+}
+
+void set_env(const std::string& name, const std::string& value) {
+    if (!::SetEnvironmentVariableW(widen(name).c_str(), widen(value).c_str()))
+        throw last_error("cannot set " + name);
+}
+
+void start_process(const std::filesystem::path& program, const std::vector<std::string>& args) {
+    std::vector<std::string> argv;
+    argv.reserve(args.size() + 1);
+    argv.push_back(to_utf8(program));
+    argv.insert(argv.end(), args.begin(), args.end());
+    // CreateProcessW may write into the command line, so it gets its own writable copy.
+    std::wstring command_line = widen(quote_windows_command_line(argv));
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    // The program is named explicitly, so no search path decides which file runs.
+    if (!::CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                          nullptr, &startup, &process))
+        throw last_error("cannot start " + argv[0]);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+}
+
+void replace_file(const std::filesystem::path& source, const std::filesystem::path& target) {
+    if (!::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        throw last_error("cannot replace " + to_utf8(target));
+}
+
+}  // namespace velmo::platform
