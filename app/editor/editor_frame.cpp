@@ -14,6 +14,7 @@
 #include <wx/textctrl.h>
 
 #include "app/editor/exam_file.h"
+#include "app/editor/list_box_rows.h"
 #include "app/editor/question_records.h"
 #include "app/platform/file_io.h"
 #include "app/platform/platform.h"
@@ -57,6 +58,7 @@ void EditorFrame::init_editor_ui() {
 
     auto* panel = new wxPanel(this);
     list_box = new wxListBox(panel, wxID_ANY);
+    use_uniform_rows(list_box);
     add_button = new wxButton(panel, wxID_ANY, to_wx(_("Add Question")));
     delete_button = new wxButton(panel, wxID_ANY, to_wx(_("Delete Selected")));
     editor_panel = new wxPanel(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN);
