@@ -14,6 +14,8 @@
 
 #include "app/editor/exam_file.h"
 #include "app/editor/question_records.h"
+#include "app/shell/i18n.h"
+#include "app/shell/mo_catalog.h"
 #include "tests/editor/dialog_answers.h"
 #include "tests/support/gui_test_support.h"
 #include "tests/support/temp_dir.h"
@@ -172,6 +174,27 @@ TEST_F(EditorFrameTest, LabelsAndFonts) {
     EXPECT_EQ(utf8(frame->delete_button->GetLabel()), "Delete Selected");
     EXPECT_EQ(utf8(frame->save_button->GetLabel()), "Save");
     EXPECT_EQ(utf8(frame->save_as_button->GetLabel()), "Save As...");
+}
+
+TEST_F(EditorFrameTest, TurkishCatalogue) {
+    install_catalog(MoCatalog::parse(slurp(VELMO_PROGRAM_DIR "/locale/tr/LC_MESSAGES/velmora.mo")));
+    EditorFrame* frame = open(nullptr);
+    std::vector<std::string> letters;
+    for (wxWindow* child : frame->editor_panel->GetChildren())
+        if (auto* text = dynamic_cast<wxStaticText*>(child); text && text->GetLabel().length() == 2)
+            letters.push_back(utf8(text->GetLabel()));
+    click(frame->add_button);
+    std::vector<ShownBox> boxes;
+    open("42", &boxes, 1);
+    install_catalog(std::nullopt);
+
+    EXPECT_EQ(utf8(frame->GetTitle()), "Sınav Düzenleyici");
+    EXPECT_EQ(utf8(frame->save_as_button->GetLabel()), "Farklı Kaydet...");
+    EXPECT_EQ(letters, (std::vector<std::string>{"A:", "B:", "C:", "D:", "E:"}));
+    EXPECT_EQ(frame->questions[0]["question"], "Yeni Soru");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].message, "Dosya düzenlemek için açılamadı:\nJSON dosyası geçerli bir sınav biçiminde değil.");
+    EXPECT_EQ(boxes[0].caption, "Hata");
 }
 
 TEST_F(EditorFrameTest, FileWithQuestionsShowsTheFirst) {
