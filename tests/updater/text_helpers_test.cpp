@@ -1,0 +1,118 @@
+// Member-name sanitising and the cleanup scripts: the pure helpers of the updater.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+
+#include "tests/support/temp_dir.h"
+#include "updater/cleanup_script.h"
+#include "updater/member_path.h"
+
+namespace velmo::updater {
+namespace {
+
+TEST(MemberPath, KeepsEverythingInsideTheTarget) {
+    struct Case {
+        const char* stored;
+        const char* expected;
+        bool folder;
+    };
+    const Case cases[] = {
+        {"app", "app", false},
+        {"lib/sub/x.so", "lib/sub/x.so", false},
+        {"lib/", "lib", true},
+        {"lib\\sub\\x.dll", "lib/sub/x.dll", false},
+        {"docs\\", "docs", true},
+        {"../../etc/passwd", "etc/passwd", false},
+        {"a/../../b", "a/b", false},
+        {"/abs/path", "abs/path", false},
+        {"//server/share/f", "server/share/f", false},
+        {"C:\\Windows\\evil.dll", "Windows/evil.dll", false},
+        {"c:evil", "evil", false},
+        {"\\\\?\\C:\\x", "?/C:/x", false},  // a drive later in the name is only a folder name
+        {"./a/./b//c", "a/b/c", false},
+        {"..", "", false},
+        {"../", "", true},
+        {"", "", false},
+    };
+    for (const auto& c : cases) {
+        const MemberPath m = sanitize_member_name(c.stored);
+        EXPECT_EQ(join_parts(m.parts), c.expected) << c.stored;
+        EXPECT_EQ(m.is_folder, c.folder) << c.stored;
+        for (const auto& part : m.parts) {
+            EXPECT_NE(part, "..");
+            EXPECT_NE(part, ".");
+            EXPECT_FALSE(part.empty());
+        }
+    }
+}
+
+TEST(CleanupScript, WindowsUntranslated) {
+    EXPECT_EQ(windows_cleanup_script("Cleaning up update files...", "C:\\Users\\Ay\u015fe\\Temp\\update.zip"),
+              "@echo off\r\n"
+              "chcp 65001 > nul\r\n"
+              "echo Cleaning up update files...\r\n"
+              "timeout /t 3 /nobreak > nul\r\n"
+              "del \"C:\\Users\\Ay\u015fe\\Temp\\update.zip\"\r\n"
+              "(goto) 2>nul & del \"%~f0\"\r\n");
+}
+
+TEST(CleanupScript, WindowsEscapesTheMessageAndThePercentInThePath) {
+    const std::string script =
+        windows_cleanup_script("G\u00fcncelleme & temizlik | <50%> ^ %TEMP%", "C:\\T\u00fcm %x% & y\\update.zip");
+    EXPECT_EQ(script,
+              "@echo off\r\n"
+              "chcp 65001 > nul\r\n"
+              "echo G\u00fcncelleme ^& temizlik ^| ^<50%%^> ^^ %%TEMP%%\r\n"
+              "timeout /t 3 /nobreak > nul\r\n"
+              "del \"C:\\T\u00fcm %%x%% & y\\update.zip\"\r\n"
+              "(goto) 2>nul & del \"%~f0\"\r\n");
+}
+
+TEST(CleanupScript, WindowsKeepsItsSixLinesWhenTheMessageHasLineBreaks) {
+    const std::string script = windows_cleanup_script("one\r\ndel x", "C:\\t\\update.zip");
+    EXPECT_NE(script.find("echo one  del x\r\n"), std::string::npos);
+    EXPECT_EQ(std::count(script.begin(), script.end(), '\n'), 6);
+}
+
+TEST(CleanupScript, PosixBytes) {
+    EXPECT_EQ(posix_cleanup_script("Cleaning up update files...", "/tmp/update.zip"),
+              "#!/bin/sh\n"
+              "printf '%s\\n' 'Cleaning up update files...'\n"
+              "sleep 3\n"
+              "rm -f -- '/tmp/update.zip'\n"
+              "rm -f -- \"$0\"\n");
+    EXPECT_EQ(posix_cleanup_script("it's 100% $HOME `x`", "/t/a'b"),
+              "#!/bin/sh\n"
+              "printf '%s\\n' 'it'\\''s 100% $HOME `x`'\n"
+              "sleep 3\n"
+              "rm -f -- '/t/a'\\''b'\n"
+              "rm -f -- \"$0\"\n");
+}
+
+// Runs the POSIX script for real, with a `sleep` that returns at once, on names that would
+// break naive quoting.
+TEST(CleanupScript, PosixScriptDeletesTheFileAndItselfAndNothingElse) {
+    velmo::test::TempDir dir;
+    const std::string tricky = "a b'c $(touch pwned) \"d\" `e` ;f";
+    const auto victim = dir.write(tricky + "/update.zip", "zip");
+    const auto bystander = dir.write(tricky + "/keep", "keep");
+    dir.write("bin/sleep", "#!/bin/sh\nexit 0\n");
+    std::filesystem::permissions(dir / "bin/sleep", std::filesystem::perms::owner_all);
+    const auto script = dir.write("run dir/cleanup.sh",
+                                  posix_cleanup_script("message with 'quotes' & $VARS", victim.string()));
+
+    const std::string command = "cd '" + dir.path().string() + "' && PATH='" + (dir / "bin").string() +
+                                ":/usr/bin:/bin' /bin/sh '" + script.string() + "' > out.txt";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_FALSE(std::filesystem::exists(victim));
+    EXPECT_FALSE(std::filesystem::exists(script));
+    EXPECT_TRUE(std::filesystem::exists(bystander));
+    EXPECT_FALSE(std::filesystem::exists(dir / "pwned"));
+    EXPECT_EQ(velmo::test::slurp(dir / "out.txt"), "message with 'quotes' & $VARS\n");
+}
+
+}  // namespace
+}  // namespace velmo::updater
