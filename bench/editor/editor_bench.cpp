@@ -138,6 +138,16 @@ int main(int argc, char** argv) {
     bench_list(entries, false);
     bench_list(entries, true);
 
+    {
+        const auto empty_start = Clock::now();
+        auto* empty = new velmo::EditorFrame(nullptr, std::nullopt);
+        empty->Show();
+        pump();
+        std::printf("  editor for a new exam built and shown:    %8.1f ms\n", ms_since(empty_start));
+        empty->Destroy();
+        pump();
+    }
+
     auto start = Clock::now();
     auto* frame = new velmo::EditorFrame(nullptr, velmo::platform::to_utf8(exam_path));
     const double built = ms_since(start);
