@@ -58,7 +58,7 @@ void EditorFrame::init_editor_ui() {
 
     auto* panel = new wxPanel(this);
     list_box = new wxListBox(panel, wxID_ANY);
-    use_uniform_rows(list_box);
+    use_uniform_rows(list_box, questions.size());
     add_button = new wxButton(panel, wxID_ANY, to_wx(_("Add Question")));
     delete_button = new wxButton(panel, wxID_ANY, to_wx(_("Delete Selected")));
     editor_panel = new wxPanel(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN);

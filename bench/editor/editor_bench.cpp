@@ -88,7 +88,7 @@ Stats measure(int rounds, const std::function<void(int)>& step) {
 void bench_list(const wxArrayString& entries, bool uniform) {
     auto* frame = new wxFrame(nullptr, wxID_ANY, wxASCII_STR("list"), wxDefaultPosition, wxSize(900, 700));
     auto* list = new wxListBox(frame, wxID_ANY);
-    if (uniform) velmo::use_uniform_rows(list);
+    if (uniform) velmo::use_uniform_rows(list, entries.size());
     const auto start = Clock::now();
     list->Set(entries);
     frame->Show();
