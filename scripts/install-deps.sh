@@ -5,9 +5,9 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config gettext
   libwxgtk3.2-dev libgtk-3-dev libfmt-dev nlohmann-json3-dev
-  libcurl4-openssl-dev libzip-dev
+  libcurl4-openssl-dev libssl-dev libzip-dev
   googletest libgtest-dev libgmock-dev
-  xvfb xauth xdg-utils openssl zip unzip
+  xvfb xauth xdg-utils xdotool x11-utils openssl zip unzip
 )
 if [[ "${1:-}" == "--tests" ]]; then
   packages+=(g++-mingw-w64-x86-64 wine64 wine)

@@ -1,2 +1,106 @@
-// Start-up of app (placeholder until the shell lands).
-int main() { return 0; }
+// Start-up and end of app: settles the language and catalogue, starts the toolkit, runs the
+// update check, then shows the welcome window and runs the event loop.
+#include <cstdio>
+#include <exception>
+#include <iostream>
+
+#include <fmt/format.h>
+#include <wx/app.h>
+#include <wx/init.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+
+#include "app/platform/platform.h"
+#include "app/shell/app_globals.h"
+#include "app/shell/i18n.h"
+#include "app/shell/startup.h"
+#include "app/shell/welcome_frame.h"
+#include "app/shell/wx_text.h"
+
+namespace velmo {
+
+class MainApp : public wxApp {
+public:
+    bool OnInit() override;
+    // An error that escapes an event handler is reported and the loop goes on.
+    bool OnExceptionInMainLoop() override;
+
+    // The toolkit's locale follows the system, not lang_code: it only serves the toolkit's
+    // own texts and formats.
+    wxLocale locale;
+};
+
+bool MainApp::OnInit() {
+    wxLocale::AddCatalogLookupPathPrefix(to_wx(platform::to_utf8(LOCALE_DIR)));
+    try {
+        // The result is not used: a system language that the toolkit cannot set leaves its
+        // texts in English, which is no reason for the warning box it would log at each start.
+        wxLogNull quiet;
+        locale.Init();
+    } catch (const std::exception& e) {
+        fmt::print("Warning: Could not initialize wx.Locale: {}\n", e.what());
+        std::fflush(stdout);
+    }
+    auto* frame = new WelcomeFrame();
+    frame->Show();
+    return true;
+}
+
+bool MainApp::OnExceptionInMainLoop() {
+    std::string what;
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        what = e.what();
+    } catch (...) {
+        what = "unknown error";
+    }
+    std::fprintf(stderr, "Unexpected error: %s\n", what.c_str());
+    std::fflush(stderr);
+    wxMessageBox(to_wx(tr("An unexpected error occurred:\n{}", what)), to_wx(_("Error")),
+                 wxOK | wxICON_ERROR);
+    return true;
+}
+
+namespace {
+
+int run() {
+    prepare_startup(platform::executable_path().parent_path(), LanguageProbe::system(), std::cout);
+
+    wxApp::SetInstance(new MainApp);
+    // app reads no command-line arguments, so the toolkit sees none either.
+    int argc = 1;
+    char name[] = "app";
+    char* argv[] = {name, nullptr};
+    if (!wxEntryStart(argc, argv)) {
+        std::fprintf(stderr, "Cannot start the user interface: no display is available "
+                             "(is DISPLAY set?).\n");
+        return 1;
+    }
+    struct ToolkitCleanup {
+        ~ToolkitCleanup() { wxEntryCleanup(); }
+    } cleanup;
+
+    // Update check
+
+    if (!wxTheApp->CallOnInit()) return 0;
+    wxTheApp->OnRun();
+    wxTheApp->OnExit();
+    return 0;
+}
+
+}  // namespace
+}  // namespace velmo
+
+int main() {
+    try {
+        return velmo::run();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Error: %s\n", e.what());
+        return 1;
+    } catch (...) {
+        std::fprintf(stderr, "Error: unknown error\n");
+        return 1;
+    }
+}

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/debug.h>
 #include <wx/init.h>
 
 namespace {
@@ -13,6 +14,14 @@ public:
     // A test must see an exception that escapes a handler, not have it reported and dropped.
     bool OnExceptionInMainLoop() override { throw; }
 };
+// A failed toolkit check, also an unmet wxTEST_DIALOG expectation, fails the running test:
+// the toolkit's default would show a modal assertion box that nobody answers under Xvfb.
+void fail_test_on_assert(const wxString& file, int line, const wxString& func, const wxString& cond,
+                         const wxString& msg) {
+    ADD_FAILURE_AT(file.utf8_str(), line)
+        << "toolkit assertion in " << func.utf8_str() << ": " << cond.utf8_str() << " "
+        << msg.utf8_str();
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -22,6 +31,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Cannot start the GUI toolkit: is a display available (DISPLAY)?\n");
         return 1;
     }
+    wxSetAssertHandler(fail_test_on_assert);
     wxTheApp->CallOnInit();
     const int rc = RUN_ALL_TESTS();
     wxTheApp->OnExit();

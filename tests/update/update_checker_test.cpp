@@ -1,0 +1,130 @@
+// The update client with its real dialogs, answered by wxTEST_DIALOG.
+#include "app/update/update_checker.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <wx/frame.h>
+#include <wx/msgdlg.h>
+#include <wx/progdlg.h>
+#include <wx/testing.h>
+
+#include "app/platform/platform.h"
+#include "app/update/update_dialogs.h"
+#include "tests/support/gui_test_support.h"
+#include "tests/update/support/update_fixture.h"
+
+namespace velmo {
+namespace {
+
+using test::ProcessEnded;
+using test::ScriptedResponse;
+
+// Expects a message box with this text, caption and style, and answers it.
+class ExpectBox : public wxExpectModalBase<wxMessageDialog, ExpectBox> {
+public:
+    ExpectBox(std::string message, std::string caption, long style, int answer)
+        : message_(std::move(message)), caption_(std::move(caption)), style_(style), answer_(answer) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* dlg) const override {
+        EXPECT_EQ(test::utf8(dlg->GetMessage()), message_);
+        EXPECT_EQ(test::utf8(dlg->GetTitle()), caption_);
+        EXPECT_EQ(dlg->GetMessageDialogStyle() & style_, style_);
+        EXPECT_EQ(dlg->GetParent(), nullptr);
+        return answer_;
+    }
+
+private:
+    std::string message_, caption_;
+    long style_;
+    int answer_;
+};
+
+const std::string QUESTION =
+    "A new version (1.0.1) is available. You have version 1.0.0.\n\nWould you like to download and install it now?";
+
+class UpdateCheckerTest : public ::testing::Test, public test::UpdateFixture {
+protected:
+    void SetUp() override {
+        server->route("/apps/exam/version.txt", ScriptedResponse::ok("1.0.1\n"));
+        server->route("/apps/exam/app.zip", {.headers = {"Content-Length: 3"}, .pieces = {"P", "K", "!"}});
+    }
+    void check() {
+        check_for_updates({.current_version = "1.0.0",
+                           .version_url = server->url("/apps/exam/version.txt"),
+                           .download_url = server->url("/apps/exam/app.zip"),
+                           .lang_code = "tr",
+                           ._ = velmo::_},
+                          env);
+        test::pump_events();
+    }
+};
+
+TEST_F(UpdateCheckerTest, DeclinedQuestion) {
+    wxTEST_DIALOG(check(), ExpectBox(QUESTION, "Update Available", wxYES_NO | wxICON_QUESTION, wxID_NO));
+    EXPECT_EQ(test::top_level_window_count(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(zip()));
+}
+
+TEST_F(UpdateCheckerTest, DownloadWithoutUpdater) {
+    wxTEST_DIALOG(check(), ExpectBox(QUESTION, "Update Available", wxYES_NO | wxICON_QUESTION, wxID_YES),
+                  ExpectBox("something whent wrong while updating.", "Error", wxOK | wxICON_ERROR, wxID_OK));
+    EXPECT_EQ(test::top_level_window_count(), 0u);  // the progress dialog is gone
+    EXPECT_EQ(test::slurp(zip()), "PK!");
+}
+
+TEST_F(UpdateCheckerTest, FailedDownload) {
+    server->route("/apps/exam/app.zip", {.status = "404 Not Found", .headers = {"Content-Length: 0"}});
+    wxTEST_DIALOG(check(), ExpectBox(QUESTION, "Update Available", wxYES_NO | wxICON_QUESTION, wxID_YES),
+                  ExpectBox("Failed to download or apply update: " + server->url("/apps/exam/app.zip") +
+                                ": the server answered with the status 404 Not Found",
+                            "Update Error", wxOK | wxICON_ERROR, wxID_OK));
+    EXPECT_EQ(test::top_level_window_count(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(zip()));
+}
+
+TEST_F(UpdateCheckerTest, HandOver) {
+    install_recording_updater();
+    wxTEST_DIALOG(EXPECT_THROW(check(), ProcessEnded),
+                  ExpectBox(QUESTION, "Update Available", wxYES_NO | wxICON_QUESTION, wxID_YES));
+    EXPECT_THAT(updater_arguments(),
+                ::testing::ElementsAre("4", zip().string(), app_dir().string(), app_path().string(), "tr"));
+    test::pump_events();
+    EXPECT_EQ(test::top_level_window_count(), 0u);
+}
+
+TEST(ProgressDialogSinkTest, GaugeFollowsAndHidesAtTheEnd) {
+    auto* other = new wxFrame(nullptr, wxID_ANY, wxASCII_STR("other"));
+    other->Show();
+    {
+        ProgressDialogSink sink("Downloading Update", "Downloading new version, please wait...");
+        wxProgressDialog& dlg = sink.dialog();
+        EXPECT_EQ(test::utf8(dlg.GetTitle()), "Downloading Update");
+        EXPECT_EQ(test::utf8(dlg.GetMessage()), "Downloading new version, please wait...");
+        EXPECT_EQ(dlg.GetRange(), 100);
+        EXPECT_EQ(dlg.GetParent(), nullptr);
+        EXPECT_FALSE(other->IsEnabled());  // modal for the whole application
+        EXPECT_EQ(dlg.FindWindow(wxID_CANCEL), nullptr);
+        EXPECT_TRUE(dlg.IsShown());
+        EXPECT_EQ(dlg.GetValue(), 0);
+        sink.update(33);
+        EXPECT_EQ(dlg.GetValue(), 33);
+        EXPECT_TRUE(dlg.IsShown());
+        sink.update(100);
+        EXPECT_FALSE(dlg.IsShown());
+        EXPECT_TRUE(other->IsEnabled());
+    }
+    other->Destroy();
+    test::pump_events();
+    EXPECT_EQ(test::top_level_window_count(), 0u);
+}
+
+TEST(AppPathTest, ExecutableAndItsFolder) {
+    EXPECT_EQ(get_app_path(), platform::to_utf8(platform::executable_path()));
+    EXPECT_EQ(get_app_dir(), platform::to_utf8(platform::executable_path().parent_path()));
+    EXPECT_EQ(std::filesystem::path(get_app_path()).filename(), "test_update_gui");
+}
+
+}  // namespace
+}  // namespace velmo
