@@ -17,6 +17,7 @@
 #include "app/shell/startup.h"
 #include "app/shell/welcome_frame.h"
 #include "app/shell/wx_text.h"
+#include "app/update/update_checker.h"
 
 namespace velmo {
 
@@ -82,7 +83,13 @@ int run() {
         ~ToolkitCleanup() { wxEntryCleanup(); }
     } cleanup;
 
-    // Update check
+    // Before the toolkit's locale and any window: after a hand-over to the updater this
+    // call does not return (the process has ended with status 0).
+    check_for_updates({.current_version = APP_VERSION,
+                       .version_url = VERSION_URL,
+                       .download_url = DOWNLOAD_URL,
+                       .lang_code = lang_code,
+                       ._ = velmo::_});
 
     if (!wxTheApp->CallOnInit()) return 0;
     wxTheApp->OnRun();

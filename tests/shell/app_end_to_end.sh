@@ -30,7 +30,9 @@ start_and_exit() {
 
 echo "== no configuration, C locale: English"
 start_and_exit "Velmo Quiz Tool" LANG=C LC_ALL=
-expect "$(cat "$DRIVER_STDOUT")" "" "standard output"
+# The build's update server does not exist, so the check reports one line and start-up goes on.
+expect "$(grep -c '^Update check failed: ' "$DRIVER_STDOUT")" "1" "update check line"
+expect "$(grep -vc '^Update check failed: ' "$DRIVER_STDOUT")" "0" "other standard output"
 [[ ! -e "$work/config.json" ]] || driver_fail "starting and exiting wrote config.json"
 
 echo "== a system language that the toolkit may not be able to set: no warning box"

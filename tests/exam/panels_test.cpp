@@ -1,0 +1,214 @@
+// The question panel and the results panel, each built against a recording owner.
+#include <wx/frame.h>
+#include <wx/scrolwin.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/weakref.h>
+
+#include "app/exam/exam_display_panel.h"
+#include "app/exam/results_panel.h"
+#include "tests/exam/exam_gui_support.h"
+
+namespace velmo {
+namespace {
+
+using namespace test;
+using namespace std::chrono_literals;
+
+std::vector<std::string> combo_entries(wxComboBox* combo) {
+    std::vector<std::string> entries;
+    for (unsigned i = 0; i < combo->GetCount(); ++i) entries.push_back(utf8(combo->GetString(i)));
+    return entries;
+}
+
+class QuestionPanelTest : public GuiTest {
+protected:
+    void SetUp() override {
+        GuiTest::SetUp();
+        host = new wxFrame(nullptr, wxID_ANY, wx("host"));
+        panel = new ExamDisplayPanel(host, owner);
+    }
+    void TearDown() override {
+        host->Destroy();
+        pump_events();
+    }
+
+    RecordingOwner owner;
+    wxFrame* host = nullptr;
+    ExamDisplayPanel* panel = nullptr;
+};
+
+TEST_F(QuestionPanelTest, StartsEmptyInKeyboardOrder) {
+    EXPECT_EQ(utf8(panel->question_count_label->GetLabel()), "");
+    EXPECT_EQ(utf8(panel->question_text->GetValue()), "");
+    EXPECT_EQ(panel->answer_combo->GetCount(), 0u);
+    EXPECT_EQ(utf8(panel->prev_button->GetLabel()), "Previous (Alt+P)");
+    EXPECT_EQ(utf8(panel->next_button->GetLabel()), "Next (Alt+N)");
+    EXPECT_TRUE(panel->prev_button->IsEnabled());
+
+    const std::vector<wxWindow*> order{panel->question_count_label, panel->question_text, panel->answer_combo,
+                                       panel->choice_text, panel->prev_button, panel->next_button};
+    std::vector<wxWindow*> children(panel->GetChildren().begin(), panel->GetChildren().end());
+    ASSERT_GE(children.size(), order.size());
+    EXPECT_EQ(std::vector<wxWindow*>(children.begin(), children.begin() + 6), order);
+    EXPECT_TRUE(dynamic_cast<wxStaticBox*>(children[6]));
+}
+
+TEST_F(QuestionPanelTest, DisplayShowsTheQuestionAndPreselectsTheStoredAnswer) {
+    const Json q = Json::parse(R"({"question": "Capital?", "choices": {"c": "Rome", "a": "Oslo", "b": "Bern"}})");
+    const struct { std::size_t index, total; Answer stored; int selection; const char* choice; bool prev; const char* next; } cases[] = {
+        {0, 3, std::nullopt, 0, "", false, "Next (Alt+N)"},
+        {1, 3, "b", 2, "Bern", true, "Next (Alt+N)"},
+        {2, 3, "", 0, "", true, "Finish"},
+        {0, 1, "c", 3, "Rome", false, "Finish"},
+        {1, 3, "x", wxNOT_FOUND, "", true, "Next (Alt+N)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.value_or("<none>") + " at " + std::to_string(c.index));
+        panel->display(q, c.index, c.total, c.stored);
+        EXPECT_EQ(utf8(panel->question_count_label->GetLabel()),
+                  "Question " + std::to_string(c.index + 1) + " of " + std::to_string(c.total));
+        EXPECT_EQ(utf8(panel->question_text->GetValue()), "Capital?");
+        EXPECT_EQ(combo_entries(panel->answer_combo),
+                  (std::vector<std::string>{"-- Select an Answer --", "a: Oslo", "b: Bern", "c: Rome"}));
+        EXPECT_EQ(panel->answer_combo->GetSelection(), c.selection);
+        EXPECT_EQ(utf8(panel->choice_text->GetValue()), c.choice);
+        EXPECT_EQ(panel->prev_button->IsEnabled(), c.prev);
+        EXPECT_EQ(utf8(panel->next_button->GetLabel()), c.next);
+    }
+    EXPECT_TRUE(owner.picks.empty()) << "showing a question is no pick";
+}
+
+TEST_F(QuestionPanelTest, RecordWithoutQuestionOrChoices) {
+    panel->display(Json::parse(R"({"question": "old", "choices": {"a": "x"}})"), 0, 2, "a");
+    panel->display(Json::object(), 1, 2, "a");
+    EXPECT_EQ(utf8(panel->question_text->GetValue()), "");
+    EXPECT_EQ(combo_entries(panel->answer_combo), std::vector<std::string>{"-- Select an Answer --"});
+    EXPECT_EQ(utf8(panel->choice_text->GetValue()), "");
+}
+
+TEST_F(QuestionPanelTest, PicksReportTheKeyBeforeTheFirstColon) {
+    const Json q = Json::parse(R"({"choices": {"b": "4", "a:x": "odd", " c ": "blanks"}})");
+    panel->display(q, 0, 1, std::nullopt);
+    // Entries: blank, " c : blanks", "a:x: odd", "b: 4".
+    for (int i : {3, 0, 1, 2}) pick(panel->answer_combo, i);
+    EXPECT_EQ(owner.picks, (std::vector<Answer>{"b", std::nullopt, " c ", "a"}));
+
+    // Shown again with the shortened key, the entry that begins with it is chosen.
+    panel->display(q, 0, 1, "a");
+    EXPECT_EQ(panel->answer_combo->GetSelection(), 2);
+    panel->update_choice_text(q, "b");
+    EXPECT_EQ(utf8(panel->choice_text->GetValue()), "4");
+}
+
+TEST_F(QuestionPanelTest, ButtonsCallTheOwner) {
+    click(panel->prev_button);
+    click(panel->next_button);
+    click(panel->next_button);
+    EXPECT_EQ(owner.prev_calls, 1);
+    EXPECT_EQ(owner.next_calls, 2);
+}
+
+class ResultsPanelTest : public GuiTest {
+protected:
+    void SetUp() override {
+        GuiTest::SetUp();
+        host = new wxFrame(nullptr, wxID_ANY, wx("host"));
+        panel = new ResultsPanel(host, owner);
+    }
+    void TearDown() override {
+        host->Destroy();
+        pump_events();
+    }
+    std::string summary() const {
+        const auto fields = find_all<wxTextCtrl>(panel);
+        return fields.size() == 1 ? utf8(fields[0]->GetValue()) : "<" + std::to_string(fields.size()) + " fields>";
+    }
+
+    RecordingOwner owner;
+    wxFrame* host = nullptr;
+    ResultsPanel* panel = nullptr;
+    Json questions = Json::parse(R"([
+        {"question": "2+2?", "choices": {"a": "3", "b": "4"}, "answer": "b", "solution": "Sum."},
+        {"question": "Sky?", "choices": {"a": "blue", "b": "green"}, "answer": "a", "solution": ""},
+        {"question": "Odd", "choices": {"a": "x"}, "answer": null}])");
+    Answers answers{"a", "a", std::nullopt};
+};
+
+TEST_F(ResultsPanelTest, SummaryThenReviewThenClose) {
+    EXPECT_EQ(panel->GetChildren().size(), 0u);
+    panel->display_summary(questions, answers, 303.8s);
+    EXPECT_EQ(summary(), "Final Score: 2 out of 3 (66.67%)\n\nTime Taken: 5 minutes and 3 seconds");
+    EXPECT_TRUE(find_shown_label(panel, "Exam Complete"));
+    wxWeakRef<wxWindow> review_button = find_shown_label(panel, "Review Answers");
+    ASSERT_TRUE(review_button);
+
+    click(review_button);
+    // The button whose click built the review is gone once the click has been handled.
+    EXPECT_FALSE(review_button->IsShown());
+    pump_events();
+    EXPECT_FALSE(review_button);
+    EXPECT_FALSE(find_shown_label(panel, "Exam Complete"));
+
+    wxScrolledWindow* scroller = panel->review_scroller();
+    ASSERT_TRUE(scroller);
+    std::vector<std::string> labels, texts;
+    for (auto* box : find_all<wxStaticBox>(scroller)) labels.push_back(utf8(box->GetLabel()));
+    for (auto* text : find_all<wxTextCtrl>(scroller)) texts.push_back(utf8(text->GetValue()));
+    EXPECT_EQ(labels, (std::vector<std::string>{"Question 1 Review", "Question 2 Review", "Question 3 Review"}));
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0], panel->_create_review_string(questions[0], "a"));
+    EXPECT_EQ(texts[2], "Question: Odd\n\n--------------------\n\nYour Answer: (Correct) Not Answered\n\n"
+                        "Correct Answer: null: N/A");
+    int x = -1, y = -1;
+    scroller->GetViewStart(&x, &y);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+
+    wxWindow* close = find_shown_label(panel, "Close");
+    ASSERT_TRUE(close);
+    click(close);
+    EXPECT_EQ(owner.close_calls, 1);
+}
+
+TEST_F(ResultsPanelTest, SummaryAgainReplacesTheReview) {
+    panel->display_summary(questions, answers, 10s);
+    click(find_shown_label(panel, "Review Answers"));
+    pump_events();
+    ASSERT_TRUE(panel->review_scroller());
+
+    answers[1] = "b";
+    panel->display_summary(questions, answers, 70s);
+    EXPECT_FALSE(panel->review_scroller());
+    EXPECT_EQ(find_all<wxScrolledWindow>(panel).size(), 0u);
+    EXPECT_EQ(summary(), "Final Score: 1 out of 3 (33.33%)\n\nTime Taken: 1 minutes and 10 seconds");
+    click(find_shown_label(panel, "Close"));
+    EXPECT_EQ(owner.close_calls, 1);
+}
+
+TEST_F(ResultsPanelTest, NoQuestionsAndRecordsMissingMembers) {
+    const Json none = Json::array();
+    const Answers no_answers;
+    panel->display_summary(none, no_answers, 0s);
+    EXPECT_EQ(summary(), "Final Score: 0 out of 0 (0.00%)\n\nTime Taken: 0 minutes and 0 seconds");
+    click(find_shown_label(panel, "Review Answers"));
+    pump_events();
+    ASSERT_TRUE(panel->review_scroller());
+    EXPECT_EQ(panel->review_scroller()->GetChildren().size(), 0u);
+    EXPECT_TRUE(find_shown_label(panel, "Close"));
+
+    const Json odd = Json::parse(R"([{}, {"question": 5, "choices": "abc", "answer": ["a"]}])");
+    const Answers odd_answers{"a", "a"};
+    panel->display_summary(odd, odd_answers, 0s);
+    click(find_shown_label(panel, "Review Answers"));
+    pump_events();
+    const auto texts = find_all<wxTextCtrl>(panel->review_scroller());
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(utf8(texts[0]->GetValue()),
+              "Question: N/A\n\n--------------------\n\nYour Answer: (Incorrect) a: \n\nCorrect Answer: N/A");
+    EXPECT_EQ(utf8(texts[1]->GetValue()),
+              "Question: 5\n\n--------------------\n\nYour Answer: (Incorrect) a: \n\nCorrect Answer: [\"a\"]: N/A");
+}
+
+}  // namespace
+}  // namespace velmo
