@@ -166,6 +166,18 @@ int main(int argc, char** argv) {
     std::printf("  selecting another question (100 times):   %8.2f ms mean, %.2f ms max  (target < 20)\n",
                 selecting.mean, selecting.max);
 
+    wxCommandEvent click(wxEVT_BUTTON);
+    const Stats adding = measure(5, [&](int) { frame->on_add(click); });
+    std::printf("  adding a question (5 times):              %8.2f ms mean, %.2f ms max\n", adding.mean, adding.max);
+    const Stats deleting_first = measure(5, [&](int) {
+        frame->list_box->SetSelection(0);
+        frame->on_delete(click);
+    });
+    std::printf("  deleting the first question (5 times):    %8.2f ms mean, %.2f ms max  (every entry renumbered)\n",
+                deleting_first.mean, deleting_first.max);
+    frame->list_box->SetSelection(0);
+    frame->on_select_question(select);
+
     const Stats saving = measure(5, [&](int) { frame->_save_all_and_write(velmo::platform::to_utf8(exam_path)); });
     std::printf("  saving (5 times):                         %8.1f ms mean, %.1f ms max  (target < 150)\n",
                 saving.mean, saving.max);
