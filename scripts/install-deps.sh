@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config gettext
-  libwxgtk3.2-dev libfmt-dev nlohmann-json3-dev
+  libwxgtk3.2-dev libgtk-3-dev libfmt-dev nlohmann-json3-dev
   libcurl4-openssl-dev libssl-dev libzip-dev
   googletest libgtest-dev libgmock-dev
   xvfb xauth xdg-utils xdotool x11-utils openssl zip unzip

@@ -1,0 +1,683 @@
+#include "app/editor/editor_frame.h"
+
+#include <memory>
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/combobox.h>
+#include <wx/listbox.h>
+#include <wx/panel.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/weakref.h>
+
+#include "app/editor/exam_file.h"
+#include "app/editor/question_records.h"
+#include "app/shell/i18n.h"
+#include "app/shell/mo_catalog.h"
+#include "tests/editor/dialog_answers.h"
+#include "tests/support/gui_test_support.h"
+#include "tests/support/temp_dir.h"
+
+namespace velmo {
+namespace {
+
+using test::AnswerFileDialog;
+using test::RecordBox;
+using test::ShownBox;
+using test::ShownFileDialog;
+using test::slurp;
+using test::utf8;
+using test::wx;
+
+void fail_on_assert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
+    ADD_FAILURE() << "wx assertion at " << file.utf8_string() << ":" << line << " in " << func.utf8_string()
+                  << ": " << cond.utf8_string() << " " << msg.utf8_string();
+}
+
+void click(wxButton* button) {
+    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+    event.SetEventObject(button);
+    button->ProcessWindowEvent(event);
+}
+
+void select(EditorFrame* frame, int position) {
+    frame->list_box->SetSelection(position);
+    wxCommandEvent event(wxEVT_LISTBOX, frame->list_box->GetId());
+    event.SetEventObject(frame->list_box);
+    event.SetInt(position);
+    frame->list_box->ProcessWindowEvent(event);
+}
+
+void set_choice_count(EditorFrame* frame, int count) {
+    frame->num_choices_spin->SetValue(count);
+    wxSpinEvent event(wxEVT_SPINCTRL, frame->num_choices_spin->GetId());
+    event.SetEventObject(frame->num_choices_spin);
+    event.SetInt(count);
+    frame->num_choices_spin->ProcessWindowEvent(event);
+}
+
+std::vector<std::string> list_entries(const EditorFrame* frame) {
+    std::vector<std::string> entries;
+    for (unsigned i = 0; i < frame->list_box->GetCount(); ++i) entries.push_back(utf8(frame->list_box->GetString(i)));
+    return entries;
+}
+
+std::string choice_text(const EditorFrame* frame, const char* letter) {
+    return utf8(frame->choice_inputs.at(letter)->GetValue());
+}
+
+std::vector<bool> choice_inputs_shown(const EditorFrame* frame) {
+    std::vector<bool> shown;
+    for (const auto letter : CHOICE_LETTERS) shown.push_back(frame->choice_inputs.at(std::string(letter))->IsShown());
+    return shown;
+}
+
+std::vector<std::string> combo_entries(const EditorFrame* frame) {
+    std::vector<std::string> entries;
+    for (unsigned i = 0; i < frame->answer_combo->GetCount(); ++i) entries.push_back(utf8(frame->answer_combo->GetString(i)));
+    return entries;
+}
+
+// Four questions with distinct choice counts and answers.
+constexpr const char* FOUR_QUESTIONS = R"({"timeLimitMinutes": 45, "questions": [
+  {"question": "First?", "choices": {"a": "A1", "b": "B1", "c": "C1", "d": "D1"}, "answer": "d", "solution": "S1"},
+  {"question": "Second?", "choices": {"a": "A2", "b": "B2", "c": "C2", "d": "D2"}, "answer": "b", "solution": ""},
+  {"question": "Third?", "choices": {"a": "A3", "b": "B3", "c": "C3", "d": "D3", "e": "E3"}, "answer": "e"},
+  {"question": "Fourth?", "choices": {"a": "A4", "b": "B4"}, "answer": "a", "solution": "S4"}
+]})";
+
+class EditorFrameTest : public ::testing::Test {
+protected:
+    EditorFrameTest() { wxSetAssertHandler(fail_on_assert); }
+    ~EditorFrameTest() override {
+        for (auto& window : windows_)
+            if (window) window->Destroy();
+        test::pump_events();
+        wxSetDefaultAssertHandler();
+    }
+
+    // An editor for `text` written to exam.json (or for a new exam when `text` is null);
+    // message boxes shown while it is built land in `boxes`.
+    EditorFrame* open(const char* text, std::vector<ShownBox>* boxes = nullptr, int expected_boxes = 0) {
+        std::optional<std::string> path;
+        if (text != nullptr) path = dir.write("exam.json", text).string();
+        return open_path(path, boxes, expected_boxes);
+    }
+
+    EditorFrame* open_path(const std::optional<std::string>& path, std::vector<ShownBox>* boxes = nullptr,
+                           int expected_boxes = 0) {
+        EditorFrame* frame = nullptr;
+        std::vector<ShownBox> ignored;
+        if (expected_boxes == 1) {
+            wxTEST_DIALOG(frame = new EditorFrame(nullptr, path), RecordBox(boxes ? *boxes : ignored));
+        } else {
+            frame = new EditorFrame(nullptr, path);
+        }
+        windows_.emplace_back(frame);
+        return frame;
+    }
+
+    // Writes through "Save" with the given answers; returns the boxes shown.
+    std::vector<ShownBox> save(EditorFrame* frame) {
+        std::vector<ShownBox> boxes;
+        wxTEST_DIALOG(click(frame->save_button), RecordBox(boxes));
+        return boxes;
+    }
+
+    std::string exam_text() const { return slurp(dir / "exam.json"); }
+
+    test::FailOnAnyDialog unexpected_dialogs_;
+    test::TempDir dir;
+    std::vector<wxWeakRef<wxWindow>> windows_;
+};
+
+TEST_F(EditorFrameTest, NewExam) {
+    EditorFrame* frame = open(nullptr);
+    EXPECT_EQ(utf8(frame->GetTitle()), "Exam Editor");
+    EXPECT_FALSE(frame->IsShown());
+    EXPECT_EQ(frame->list_box->GetCount(), 0u);
+    EXPECT_FALSE(frame->editor_panel->IsEnabled());
+    EXPECT_FALSE(frame->time_limit_spin->IsEnabled());
+    EXPECT_EQ(frame->time_limit_spin->GetValue(), 0);
+    EXPECT_EQ(frame->num_choices_spin->GetValue(), 4);
+    EXPECT_EQ(frame->answer_combo->GetCount(), 0u);
+    EXPECT_EQ(utf8(frame->answer_combo->GetValue()), "");
+    EXPECT_EQ(choice_inputs_shown(frame), std::vector<bool>(5, true));
+    for (const auto letter : CHOICE_LETTERS) EXPECT_EQ(choice_text(frame, std::string(letter).c_str()), "");
+    EXPECT_EQ(frame->current_q_index, -1);
+    EXPECT_FALSE(frame->filepath.has_value());
+    EXPECT_TRUE(frame->editor_panel->HasFlag(wxBORDER_SUNKEN));
+    EXPECT_TRUE(frame->q_text->IsMultiLine());
+    EXPECT_TRUE(frame->solution_text->IsMultiLine());
+    EXPECT_TRUE(frame->answer_combo->HasFlag(wxCB_READONLY));
+    EXPECT_EQ(frame->time_limit_spin->GetMax(), 180);
+    EXPECT_EQ(frame->num_choices_spin->GetMin(), 2);
+    EXPECT_EQ(frame->num_choices_spin->GetMax(), 5);
+}
+
+TEST_F(EditorFrameTest, LabelsAndFonts) {
+    EditorFrame* frame = open(nullptr);
+    std::vector<std::string> labels, bold;
+    for (wxWindow* child : frame->editor_panel->GetChildren()) {
+        auto* text = dynamic_cast<wxStaticText*>(child);
+        if (text == nullptr) continue;
+        labels.push_back(utf8(text->GetLabel()));
+        if (text->GetFont().GetWeight() == wxFONTWEIGHT_BOLD) bold.push_back(labels.back());
+    }
+    EXPECT_EQ(labels, (std::vector<std::string>{"Time Limit (minutes, 0 for none):", "Question Text:",
+                                                "Number of Choices:", "Correct Answer:", "Choices:", "A:", "B:",
+                                                "C:", "D:", "E:", "Solution/Explanation (Optional):"}));
+    EXPECT_EQ(bold, (std::vector<std::string>{"Question Text:", "Choices:", "Solution/Explanation (Optional):"}));
+    EXPECT_EQ(utf8(frame->add_button->GetLabel()), "Add Question");
+    EXPECT_EQ(utf8(frame->delete_button->GetLabel()), "Delete Selected");
+    EXPECT_EQ(utf8(frame->save_button->GetLabel()), "Save");
+    EXPECT_EQ(utf8(frame->save_as_button->GetLabel()), "Save As...");
+}
+
+TEST_F(EditorFrameTest, TurkishCatalogue) {
+    install_catalog(MoCatalog::parse(slurp(VELMO_PROGRAM_DIR "/locale/tr/LC_MESSAGES/velmora.mo")));
+    EditorFrame* frame = open(nullptr);
+    std::vector<std::string> letters;
+    for (wxWindow* child : frame->editor_panel->GetChildren())
+        if (auto* text = dynamic_cast<wxStaticText*>(child); text && text->GetLabel().length() == 2)
+            letters.push_back(utf8(text->GetLabel()));
+    click(frame->add_button);
+    std::vector<ShownBox> boxes;
+    open("42", &boxes, 1);
+    install_catalog(std::nullopt);
+
+    EXPECT_EQ(utf8(frame->GetTitle()), "Sınav Düzenleyici");
+    EXPECT_EQ(utf8(frame->save_as_button->GetLabel()), "Farklı Kaydet...");
+    EXPECT_EQ(letters, (std::vector<std::string>{"A:", "B:", "C:", "D:", "E:"}));
+    EXPECT_EQ(frame->questions[0]["question"], "Yeni Soru");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].message, "Dosya düzenlemek için açılamadı:\nJSON dosyası geçerli bir sınav biçiminde değil.");
+    EXPECT_EQ(boxes[0].caption, "Hata");
+}
+
+TEST_F(EditorFrameTest, FileWithQuestionsShowsTheFirst) {
+    EditorFrame* frame = open(FOUR_QUESTIONS);
+    EXPECT_EQ(list_entries(frame),
+              (std::vector<std::string>{"Q1: First?...", "Q2: Second?...", "Q3: Third?...", "Q4: Fourth?..."}));
+    EXPECT_EQ(frame->list_box->GetSelection(), 0);
+    EXPECT_EQ(frame->current_q_index, 0);
+    EXPECT_TRUE(frame->editor_panel->IsEnabled());
+    EXPECT_EQ(frame->time_limit_spin->GetValue(), 45);
+    EXPECT_EQ(utf8(frame->q_text->GetValue()), "First?");
+    EXPECT_EQ(utf8(frame->solution_text->GetValue()), "S1");
+    EXPECT_EQ(frame->num_choices_spin->GetValue(), 4);
+    EXPECT_EQ(combo_entries(frame), (std::vector<std::string>{"a", "b", "c", "d"}));
+    EXPECT_EQ(utf8(frame->answer_combo->GetValue()), "d");
+    EXPECT_EQ(choice_text(frame, "d"), "D1");
+    EXPECT_EQ(choice_inputs_shown(frame), (std::vector<bool>{true, true, true, true, false}));
+}
+
+TEST_F(EditorFrameTest, FileWithoutQuestions) {
+    EditorFrame* frame = open(R"({"timeLimitMinutes": 30, "questions": []})");
+    EXPECT_EQ(frame->filepath, (dir / "exam.json").string());
+    EXPECT_EQ(frame->list_box->GetCount(), 0u);
+    EXPECT_FALSE(frame->editor_panel->IsEnabled());
+    EXPECT_EQ(frame->time_limit_spin->GetValue(), 30);
+    EXPECT_EQ(frame->current_q_index, -1);
+}
+
+TEST_F(EditorFrameTest, TimeLimitOutsideTheControlsRange) {
+    const struct { const char* text; int shown; } cases[] = {
+        {R"({"timeLimitMinutes": 500})", 180},
+        {R"({"timeLimitMinutes": -3})", 0},
+        {R"({"timeLimitMinutes": 12.6})", 13},
+        {R"({"timeLimitMinutes": 1e300})", 180},
+    };
+    for (const auto& c : cases) {
+        EditorFrame* frame = open(c.text);
+        EXPECT_EQ(frame->time_limit_spin->GetValue(), c.shown) << c.text;
+    }
+}
+
+TEST_F(EditorFrameTest, UnreadableFileOpensAnEmptyEditorWithoutPath) {
+    const struct { const char* name; std::string text; std::string message; } cases[] = {
+        {"a number", "42", "Could not load file for editing:\nJSON file is not a valid exam format."},
+        {"not UTF-8", "[{\"question\": \"\xFF\"}]", "Could not load file for editing:\nThe file is not UTF-8 text."},
+        {"question a number", R"({"timeLimitMinutes": 5, "questions": [{"question": "ok"}, {"question": 5}]})",
+         "Could not load file for editing:\nQuestion 2: \"question\" is not a text."},
+        {"choices a list", R"([{"choices": ["x", "y"]}])",
+         "Could not load file for editing:\nQuestion 1: \"choices\" is not a JSON object."},
+        {"choice text a number", R"([{"choices": {"a": 1}}])",
+         "Could not load file for editing:\nQuestion 1: choice \"a\" is not a text."},
+        {"answer null", R"([{"answer": null}])",
+         "Could not load file for editing:\nQuestion 1: \"answer\" is not a text."},
+        {"questions an object", R"({"questions": {"question": "x"}})",
+         "Could not load file for editing:\nThe \"questions\" member is not a list of questions."},
+        {"syntax error", "{\"questions\": [", ""},
+        {"empty file", "", ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<ShownBox> boxes;
+        EditorFrame* frame = open(c.text.c_str(), &boxes, 1);
+        ASSERT_EQ(boxes.size(), 1u) << c.name;
+        if (c.message.empty()) {
+            EXPECT_TRUE(boxes[0].message.starts_with("Could not load file for editing:\n")) << c.name;
+            EXPECT_GT(boxes[0].message.size(), std::string("Could not load file for editing:\n").size()) << c.name;
+        } else {
+            EXPECT_EQ(boxes[0].message, c.message) << c.name;
+        }
+        EXPECT_EQ(boxes[0].caption, "Error") << c.name;
+        EXPECT_TRUE(boxes[0].style & wxICON_ERROR) << c.name;
+        EXPECT_TRUE(boxes[0].style & wxOK) << c.name;
+        EXPECT_EQ(frame->list_box->GetCount(), 0u) << c.name;
+        EXPECT_FALSE(frame->editor_panel->IsEnabled()) << c.name;
+        EXPECT_EQ(frame->time_limit_spin->GetValue(), 0) << c.name;
+        EXPECT_FALSE(frame->filepath.has_value()) << c.name;
+    }
+}
+
+TEST_F(EditorFrameTest, MissingFileNamesTheError) {
+    std::vector<ShownBox> boxes;
+    EditorFrame* frame = open_path((dir / "missing.json").string(), &boxes, 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].message.starts_with("Could not load file for editing:\n"));
+    EXPECT_NE(boxes[0].message.find("missing.json"), std::string::npos);
+    EXPECT_EQ(frame->list_box->GetCount(), 0u);
+
+    // Save asks for a file rather than writing the empty exam over the path that failed.
+    std::vector<ShownFileDialog> dialogs;
+    wxTEST_DIALOG(click(frame->save_button), AnswerFileDialog(dialogs, ""));
+    EXPECT_EQ(dialogs.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing.json"));
+}
+
+TEST_F(EditorFrameTest, ListEntries) {
+    const std::string sixty = "123456789 123456789 123456789 123456789 123456789 1234567890";
+    const std::string text = R"([{"question": ")" + sixty + R"("}, {"question": "Ten chars."}, {"answer": "a"},
+        {"question": "Two\nlines"}])";
+    EditorFrame* frame = open(text.c_str());
+    EXPECT_EQ(list_entries(frame),
+              (std::vector<std::string>{"Q1: " + sixty.substr(0, 50) + "...", "Q2: Ten chars....", "Q3: ...",
+                                        "Q4: Two lines..."}));
+}
+
+TEST_F(EditorFrameTest, SelectingStoresTheEditsOfTheRecordLeft) {
+    EditorFrame* frame = open(FOUR_QUESTIONS);
+    frame->q_text->ChangeValue(wx("First, edited"));
+    frame->choice_inputs.at("a")->ChangeValue(wx("new A1"));
+    select(frame, 1);
+    EXPECT_EQ(frame->current_q_index, 1);
+    EXPECT_EQ(frame->list_box->GetSelection(), 1);
+    EXPECT_EQ(utf8(frame->q_text->GetValue()), "Second?");
+    EXPECT_EQ(list_entries(frame)[0], "Q1: First, edited...");
+    EXPECT_EQ(frame->questions[0]["question"], "First, edited");
+    EXPECT_EQ(frame->questions[0]["choices"]["a"], "new A1");
+
+    select(frame, 0);
+    EXPECT_EQ(utf8(frame->q_text->GetValue()), "First, edited");
+    EXPECT_EQ(choice_text(frame, "a"), "new A1");
+    EXPECT_EQ(utf8(frame->answer_combo->GetValue()), "d");
+}
+
+TEST_F(EditorFrameTest, AddOnAnExamOfThree) {
+    EditorFrame* frame = open(R"([{"question": "One", "choices": {"a": "1", "b": "2", "c": "3", "d": "4"},
+        "answer": "c"}, {"question": "Two"}, {"question": "Three"}])");
+    frame->q_text->ChangeValue(wx("One, edited"));
+    click(frame->add_button);
+    EXPECT_EQ(frame->questions.size(), 4u);
+    EXPECT_EQ(frame->questions[0]["question"], "One, edited");
+    EXPECT_EQ(frame->questions[3].dump(), R"({"question":"New Question","choices":{"a":"","b":""},"answer":"a","solution":""})");
+    EXPECT_EQ(list_entries(frame).back(), "Q4: New Question...");
+    EXPECT_EQ(list_entries(frame)[0], "Q1: One, edited...");
+    EXPECT_EQ(frame->list_box->GetSelection(), 3);
+    EXPECT_EQ(frame->current_q_index, 3);
+    EXPECT_EQ(frame->num_choices_spin->GetValue(), 2);
+    EXPECT_EQ(utf8(frame->answer_combo->GetValue()), "a");
+    EXPECT_EQ(choice_inputs_shown(frame), (std::vector<bool>{true, true, false, false, false}));
+    EXPECT_EQ(choice_text(frame, "a"), "");
+    EXPECT_EQ(choice_text(frame, "c"), "3");  // hidden, keeps its text
+}
+
+TEST_F(EditorFrameTest, AddOnANewExamEnablesTheEditor) {
+    EditorFrame* frame = open(nullptr);
+    click(frame->add_button);
+    EXPECT_TRUE(frame->editor_panel->IsEnabled());
+    EXPECT_TRUE(frame->time_limit_spin->IsEnabled());
+    EXPECT_EQ(list_entries(frame), (std::vector<std::string>{"Q1: New Question..."}));
+}
+
+TEST_F(EditorFrameTest, Delete) {
+    EditorFrame* frame = open(FOUR_QUESTIONS);
+    frame->list_box->SetSelection(wxNOT_FOUND);
+    click(frame->delete_button);
+    EXPECT_EQ(frame->questions.size(), 4u);
+    EXPECT_TRUE(frame->editor_panel->IsEnabled());
+    EXPECT_EQ(frame->current_q_index, 0);
+
+    select(frame, 1);
+    frame->q_text->ChangeValue(wx("never stored"));
+    click(frame->delete_button);
+    EXPECT_EQ(frame->questions.size(), 3u);
+    EXPECT_EQ(list_entries(frame), (std::vector<std::string>{"Q1: First?...", "Q2: Third?...", "Q3: Fourth?..."}));
+    EXPECT_EQ(frame->list_box->GetSelection(), wxNOT_FOUND);
+    EXPECT_EQ(frame->current_q_index, -1);
+    EXPECT_FALSE(frame->editor_panel->IsEnabled());
+    EXPECT_EQ(utf8(frame->q_text->GetValue()), "");
+    EXPECT_EQ(choice_text(frame, "a"), "");
+    EXPECT_EQ(frame->answer_combo->GetCount(), 0u);
+    EXPECT_EQ(utf8(frame->answer_combo->GetValue()), "");
+    EXPECT_EQ(frame->num_choices_spin->GetValue(), 4);
+    for (const auto& record : frame->questions) EXPECT_NE(record["question"], "never stored");
+}
+
+TEST_F(EditorFrameTest, ChoiceCountDownAndUp) {
+    EditorFrame* frame = open(FOUR_QUESTIONS);
+    ASSERT_EQ(utf8(frame->answer_combo->GetValue()), "d");
+    set_choice_count(frame, 2);
+    EXPECT_EQ(utf8(frame->answer_combo->GetValue()), "a");
+    EXPECT_EQ(combo_entries(frame), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(choice_inputs_shown(frame), (std::vector<bool>{true, true, false, false, false}));
+    set_choice_count(frame, 4);
+    EXPECT_EQ(choice_text(frame, "c"), "C1");
+    EXPECT_EQ(choice_text(frame, "d"), "D1");
+    EXPECT_EQ(utf8(frame->answer_combo->GetValue()), "a");
+    EXPECT_EQ(frame->questions[0]["answer"], "d");  // the record changes only when stored
+
+    select(frame, 1);  // answer "b"
+    set_choice_count(frame, 3);
+    EXPECT_EQ(utf8(frame->answer_combo->GetValue()), "b");
+    select(frame, 0);
+    EXPECT_EQ(frame->questions[1]["choices"].dump(), R"({"a":"A2","b":"B2","c":"C2"})");
+}
+
+TEST_F(EditorFrameTest, HiddenInputsKeepTextsFromTheRecordBefore) {
+    EditorFrame* frame = open(FOUR_QUESTIONS);
+    select(frame, 2);  // five filled choices
+    select(frame, 3);  // two choices
+    EXPECT_EQ(choice_inputs_shown(frame), (std::vector<bool>{true, true, false, false, false}));
+    set_choice_count(frame, 5);
+    EXPECT_EQ(choice_text(frame, "a"), "A4");
+    EXPECT_EQ(choice_text(frame, "c"), "C3");
+    EXPECT_EQ(choice_text(frame, "e"), "E3");
+}
+
+TEST_F(EditorFrameTest, AnswerThatIsNotAmongTheLetters) {
+    const struct { const char* before_answer; const char* odd_answer; const char* shown; } cases[] = {
+        {"b", "z", "b"},  // the previous record's answer, among the new letters
+        {"c", "z", "a"},  // not among them: the first letter
+        {"b", "A", "b"},  // compared exactly: "A" is not "a"
+        {"b", "", "b"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = std::string(R"([{"choices": {"a": "1", "b": "2", "c": "3"}, "answer": ")") +
+                                 c.before_answer + R"("}, {"choices": {"a": "x", "b": "y"}, "answer": ")" +
+                                 c.odd_answer + R"("}])";
+        EditorFrame* frame = open(text.c_str());
+        select(frame, 1);
+        EXPECT_EQ(utf8(frame->answer_combo->GetValue()), c.shown) << c.odd_answer;
+        select(frame, 0);
+        EXPECT_EQ(frame->questions[1]["answer"], c.shown) << c.odd_answer;
+    }
+}
+
+TEST_F(EditorFrameTest, ChoicesKeyedAAndC) {
+    EditorFrame* frame = open(R"([{"choices": {"a": "1", "b": "2", "c": "3"}},
+        {"question": "odd", "choices": {"a": "first", "c": "third"}, "answer": "c"}])");
+    select(frame, 1);
+    EXPECT_EQ(frame->num_choices_spin->GetValue(), 2);
+    EXPECT_EQ(choice_text(frame, "a"), "first");
+    EXPECT_EQ(choice_text(frame, "b"), "2");
+    EXPECT_EQ(utf8(frame->answer_combo->GetValue()), "a");
+    select(frame, 0);
+    EXPECT_EQ(frame->questions[1]["choices"].dump(), R"({"a":"first","b":"2"})");
+}
+
+TEST_F(EditorFrameTest, ChoiceCountsOutsideTwoToFive) {
+    EditorFrame* frame = open(R"([{"question": "none"}, {"choices": {"a": "1", "b": "2", "c": "3", "d": "4",
+        "e": "5", "f": "6", "g": "7"}}])");
+    EXPECT_EQ(frame->num_choices_spin->GetValue(), 2);
+    EXPECT_EQ(combo_entries(frame), (std::vector<std::string>{"a", "b"}));
+    select(frame, 1);
+    EXPECT_EQ(frame->questions[0]["choices"].dump(), R"({"a":"","b":""})");  // the control's 2
+    EXPECT_EQ(frame->num_choices_spin->GetValue(), 5);
+    select(frame, 0);
+    EXPECT_EQ(frame->questions[1]["choices"].dump(), R"({"a":"1","b":"2","c":"3","d":"4","e":"5"})");
+}
+
+TEST_F(EditorFrameTest, SavedFileGoldenBytes) {
+    EditorFrame* frame = open(R"({"author": "dropped", "timeLimitMinutes": 45, "questions": [
+        {"id": 7, "answer": "b", "question": "Shown\nfirst", "choices": {"b": "x", "a": "y"}, "extra": [1, {"k": "v"}]},
+        {"choices": {"b": "B", "a": "A"}, "note": "never shown", "question": "Ünïcode \"q\" \\ /"}
+    ], "version": 2})");
+    const auto boxes = save(frame);
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::string expected =
+        "{\r\n"
+        "  \"timeLimitMinutes\": 45,\r\n"
+        "  \"questions\": [\r\n"
+        "    {\r\n"
+        "      \"id\": 7,\r\n"
+        "      \"answer\": \"b\",\r\n"
+        "      \"question\": \"Shown\\nfirst\",\r\n"
+        "      \"choices\": {\r\n"
+        "        \"a\": \"y\",\r\n"
+        "        \"b\": \"x\"\r\n"
+        "      },\r\n"
+        "      \"extra\": [\r\n"
+        "        1,\r\n"
+        "        {\r\n"
+        "          \"k\": \"v\"\r\n"
+        "        }\r\n"
+        "      ],\r\n"
+        "      \"solution\": \"\"\r\n"
+        "    },\r\n"
+        "    {\r\n"
+        "      \"choices\": {\r\n"
+        "        \"b\": \"B\",\r\n"
+        "        \"a\": \"A\"\r\n"
+        "      },\r\n"
+        "      \"note\": \"never shown\",\r\n"
+        "      \"question\": \"Ünïcode \\\"q\\\" \\\\ /\"\r\n"
+        "    }\r\n"
+        "  ]\r\n"
+        "}";
+    EXPECT_EQ(exam_text(), expected);
+}
+
+TEST_F(EditorFrameTest, SaveSuccessBox) {
+    EditorFrame* frame = open(FOUR_QUESTIONS);
+    const auto boxes = save(frame);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].message, "Successfully saved to " + (dir / "exam.json").string());
+    EXPECT_EQ(boxes[0].caption, "Success");
+    EXPECT_TRUE(boxes[0].style & wxOK);
+    EXPECT_FALSE(boxes[0].style & wxICON_ERROR);
+}
+
+TEST_F(EditorFrameTest, SaveWritesTheEditedQuestionButKeepsItsEntry) {
+    EditorFrame* frame = open(FOUR_QUESTIONS);
+    frame->q_text->ChangeValue(wx("Edited before saving"));
+    frame->time_limit_spin->SetValue(90);
+    save(frame);
+    const Json saved = read_exam_file(dir / "exam.json");
+    EXPECT_EQ(saved["questions"][0]["question"], "Edited before saving");
+    EXPECT_EQ(saved["timeLimitMinutes"], 90);
+    EXPECT_EQ(list_entries(frame)[0], "Q1: First?...");
+    EXPECT_EQ(frame->filepath, (dir / "exam.json").string());
+}
+
+TEST_F(EditorFrameTest, TimeLimitWrittenFromTheControl) {
+    const struct { const char* text; int written; } cases[] = {
+        {FOUR_QUESTIONS, 45},
+        {R"([{"question": "bare"}])", 0},
+        {R"({"timeLimitMinutes": 400, "questions": [{}]})", 180},
+    };
+    for (const auto& c : cases) {
+        EditorFrame* frame = open(c.text);
+        save(frame);
+        EXPECT_EQ(read_exam_file(dir / "exam.json")["timeLimitMinutes"], c.written) << c.text;
+    }
+}
+
+TEST_F(EditorFrameTest, SaveAfterDeleteWritesTheRecordsAsTheyStand) {
+    EditorFrame* frame = open(FOUR_QUESTIONS);
+    frame->q_text->ChangeValue(wx("lost edit"));
+    select(frame, 0);
+    click(frame->delete_button);
+    frame->q_text->ChangeValue(wx("typed into the disabled editor"));
+    save(frame);
+    const Json saved = read_exam_file(dir / "exam.json");
+    ASSERT_EQ(saved["questions"].size(), 3u);
+    EXPECT_EQ(saved["questions"][0]["question"], "Second?");
+    EXPECT_EQ(saved["questions"][0].dump(), Json::parse(FOUR_QUESTIONS)["questions"][1].dump());
+}
+
+TEST_F(EditorFrameTest, NewExamSaveCancelThenSaveAsksAgain) {
+    EditorFrame* frame = open(nullptr);
+    std::vector<ShownFileDialog> dialogs;
+    std::vector<ShownBox> boxes;
+    wxTEST_DIALOG(click(frame->save_button), AnswerFileDialog(dialogs, ""));
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_FALSE(frame->filepath.has_value());
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+
+    const std::string target = (dir / "new.json").string();
+    wxTEST_DIALOG(click(frame->save_button), AnswerFileDialog(dialogs, target), RecordBox(boxes));
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_EQ(dialogs[1].message, "Save Exam File");
+    EXPECT_EQ(dialogs[1].wildcard, "JSON files (*.json)|*.json");
+    EXPECT_EQ(dialogs[1].directory, "");
+    EXPECT_EQ(dialogs[1].filename, "");
+    EXPECT_TRUE(dialogs[1].save);
+    EXPECT_TRUE(dialogs[1].overwrite_prompt);
+    EXPECT_EQ(frame->filepath, target);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].message, "Successfully saved to " + target);
+    EXPECT_EQ(slurp(target), "{\r\n  \"timeLimitMinutes\": 0,\r\n  \"questions\": []\r\n}");
+
+    // With a path, Save writes without a dialog.
+    click(frame->add_button);
+    const auto later = save(frame);
+    EXPECT_EQ(later.size(), 1u);
+    EXPECT_EQ(read_exam_file(target)["questions"].size(), 1u);
+}
+
+TEST_F(EditorFrameTest, SaveAsOntoAnExistingFile) {
+    EditorFrame* frame = open(FOUR_QUESTIONS);
+    const auto other = dir.write("other.json", "old content");
+    std::vector<ShownFileDialog> dialogs;
+    std::vector<ShownBox> boxes;
+    wxTEST_DIALOG(click(frame->save_as_button), AnswerFileDialog(dialogs, other.string()), RecordBox(boxes));
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_TRUE(dialogs[0].overwrite_prompt);  // the dialog asks before an existing file is taken
+    EXPECT_EQ(frame->filepath, other.string());
+    EXPECT_EQ(read_exam_file(other)["questions"].size(), 4u);
+    EXPECT_EQ(exam_text(), FOUR_QUESTIONS);  // the file it came from is left alone
+}
+
+TEST_F(EditorFrameTest, SaveAsThatCannotWrite) {
+    EditorFrame* frame = open(FOUR_QUESTIONS);
+    // A folder where the file should go: the write cannot replace it (permissions would not
+    // stop root, who runs the tests in CI).
+    std::filesystem::create_directory(dir / "taken.json");
+    const std::string target = (dir / "taken.json").string();
+    std::vector<ShownFileDialog> dialogs;
+    std::vector<ShownBox> boxes;
+    frame->q_text->ChangeValue(wx("stored all the same"));
+    wxTEST_DIALOG(click(frame->save_as_button), AnswerFileDialog(dialogs, target), RecordBox(boxes));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].message.starts_with("Could not save file:\n")) << boxes[0].message;
+    EXPECT_GT(boxes[0].message.size(), std::string("Could not save file:\n").size());
+    EXPECT_EQ(boxes[0].caption, "Error");
+    EXPECT_TRUE(boxes[0].style & wxICON_ERROR);
+    EXPECT_EQ(frame->filepath, target);
+    EXPECT_EQ(frame->questions[0]["question"], "stored all the same");
+}
+
+TEST_F(EditorFrameTest, FailedSaveLeavesTheOldFile) {
+    EditorFrame* frame = open(FOUR_QUESTIONS);
+    std::string long_text;
+    for (int i = 0; i < 300; ++i) long_text += "A line of the question that makes the file large.\n";
+    frame->q_text->ChangeValue(wx(long_text));
+    std::vector<ShownBox> boxes;
+    {
+        test::FileSizeLimit limit(4096);
+        boxes = save(frame);
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].message.starts_with("Could not save file:\n"));
+    EXPECT_EQ(exam_text(), FOUR_QUESTIONS);
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++files;
+    EXPECT_EQ(files, 1u);  // no temporary file left behind
+}
+
+TEST_F(EditorFrameTest, CloseShowsTheParentAgain) {
+    auto* parent = new wxFrame(nullptr, wxID_ANY, wx("Welcome"));
+    windows_.emplace_back(parent);
+    EditorFrame* frame = nullptr;
+    frame = new EditorFrame(parent, std::nullopt);
+    wxWeakRef<wxWindow> editor(frame);
+    click(frame->add_button);
+    frame->Show();
+    parent->Hide();
+    frame->Close();
+    test::pump_events();
+    EXPECT_TRUE(parent->IsShown());
+    EXPECT_FALSE(editor);
+}
+
+TEST_F(EditorFrameTest, ButtonsBoundToThisWindowWhateverOtherWindowsShow) {
+    // Another window with the same labels, created first, must not take the editor's clicks.
+    auto* other = new wxFrame(nullptr, wxID_ANY, wx("Other"));
+    windows_.emplace_back(other);
+    auto* other_panel = new wxPanel(other);
+    bool other_clicked = false;
+    for (const char* label : {"Save", "Save As...", "Add Question", "Delete Selected"}) {
+        auto* button = new wxButton(other_panel, wxID_ANY, wx(label));
+        button->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { other_clicked = true; });
+    }
+    EditorFrame* frame = open(nullptr);
+    click(frame->add_button);
+    EXPECT_EQ(frame->questions.size(), 1u);
+    std::vector<ShownFileDialog> dialogs;
+    wxTEST_DIALOG(click(frame->save_as_button), AnswerFileDialog(dialogs, ""));
+    EXPECT_EQ(dialogs.size(), 1u);
+    select(frame, 0);
+    click(frame->delete_button);
+    EXPECT_TRUE(frame->questions.empty());
+    EXPECT_FALSE(other_clicked);
+}
+
+// Whether entries are changed in place or refilled, the list shows exactly what a refill shows.
+TEST_F(EditorFrameTest, ListMatchesAFullRefillAfterEveryOperation) {
+    std::string text = "[";
+    for (int i = 0; i < 40; ++i) text += (i ? "," : "") + std::string(R"({"question": "Question )") + std::to_string(i) + "\"}";
+    text += "]";
+    EditorFrame* frame = open(text.c_str());
+    const auto check = [&](const char* step) {
+        EXPECT_EQ(list_entries(frame), question_list_entries(frame->questions)) << step;
+    };
+    check("opened");
+    frame->q_text->ChangeValue(wx("edited 0"));
+    select(frame, 17);
+    check("select");
+    EXPECT_EQ(frame->list_box->GetSelection(), 17);
+    frame->q_text->ChangeValue(wx("edited 17\nwith a line feed"));
+    select(frame, 39);
+    check("select the last");
+    click(frame->delete_button);  // the last: one entry goes
+    check("delete the last");
+    select(frame, 2);
+    click(frame->delete_button);  // near the top: nearly all entries renumbered
+    check("delete near the top");
+    click(frame->add_button);
+    check("add");
+    EXPECT_EQ(frame->list_box->GetSelection(), static_cast<int>(frame->questions.size()) - 1);
+    while (!frame->questions.empty()) {
+        select(frame, 0);
+        click(frame->delete_button);
+        check("delete the first");
+    }
+    EXPECT_EQ(frame->list_box->GetCount(), 0u);
+}
+
+}  // namespace
+}  // namespace velmo
