@@ -174,6 +174,7 @@ mapfile -d '' -t updater_args <"/proc/$updater_pid/cmdline"
 expect "$(printf '[%s]' "${updater_args[@]}")" \
   "[$program/updater][$tmp/update.zip][$program][$program/app][en]" "updater's command line"
 expect "$(readlink "/proc/$updater_pid/cwd")" "$work" "updater's working directory"
+expect "$(ls "/proc/$updater_pid/fd" | sort -n | tr '\n' ' ')" "0 1 2 " "updater's open descriptors"
 
 echo "== updater: unpacks, starts the new app, leaves a cleanup script that removes itself"
 deadline=$((SECONDS + 15))
@@ -206,6 +207,7 @@ cmp -s "$program/updater" "$program_dir/updater" || fail "updater was changed, t
 
 expect "$(head -n 1 "$root/cleanup.seen")" "#!/bin/sh" "first line of the cleanup script"
 grep -qF "Cleaning up update files..." "$root/cleanup.seen" || fail "the cleanup script has no message line"
+grep -qF "$tmp/update.zip" "$root/cleanup.seen" || fail "the cleanup script does not name the archive"
 leftovers=$(ls -A "$tmp")
 expect "$leftovers" "" "files left in the temporary folder"
 
