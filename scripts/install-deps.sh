@@ -8,6 +8,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev libzip-dev
   googletest libgtest-dev libgmock-dev
   xvfb xauth xdg-utils xdotool x11-utils openssl zip unzip
+  iproute2
 )
 if [[ "${1:-}" == "--tests" ]]; then
   packages+=(g++-mingw-w64-x86-64 wine64 wine locales)
