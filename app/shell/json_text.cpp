@@ -35,8 +35,9 @@ Json parse_json_document(std::string_view text) {
     check_nesting_depth(text);
     try {
         return Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
-        // Drop the library's "[json.exception.parse_error.101] " tag; the rest reads well.
+    } catch (const Json::exception& e) {
+        // A syntax error, or a number beyond the range of a double (1e400). The library's
+        // tag ("[json.exception.parse_error.101] ") is dropped; the rest reads well.
         std::string_view what = e.what();
         if (const auto tag_end = what.find("] "); what.starts_with("[json.") && tag_end != what.npos)
             what.remove_prefix(tag_end + 2);

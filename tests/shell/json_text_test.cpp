@@ -12,6 +12,7 @@ TEST(JsonText, SyntaxErrors) {
         {"trailing text", "{} {}"},
         {"truncated", "{\"a\": "},
         {"invalid UTF-8 in a string", "[\"\xC3\"]"},
+        {"number out of range", "[1e400]"},
         {"too deep", std::string(MAX_JSON_DEPTH + 1, '[') + std::string(MAX_JSON_DEPTH + 1, ']')},
     };
     for (const auto& c : cases) {

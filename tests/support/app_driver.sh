@@ -35,7 +35,7 @@ driver_fail() {
   echo "FAIL: $*" >&2
   if [[ -n "$DRIVER_PID" ]] && kill -0 "$DRIVER_PID" 2>/dev/null; then
     kill "$DRIVER_PID" 2>/dev/null
-    wait "$DRIVER_PID" 2>/dev/null
+    wait "$DRIVER_PID" 2>/dev/null || true
   fi
   [[ -n "$DRIVER_STDERR" && -s "$DRIVER_STDERR" ]] && { echo "--- app's standard error:" >&2; cat "$DRIVER_STDERR" >&2; }
   exit 1
@@ -45,7 +45,7 @@ driver_fail() {
 driver_cleanup() {
   if [[ -n "$DRIVER_PID" ]] && kill -0 "$DRIVER_PID" 2>/dev/null; then
     kill "$DRIVER_PID" 2>/dev/null
-    wait "$DRIVER_PID" 2>/dev/null
+    wait "$DRIVER_PID" 2>/dev/null || true
   fi
   DRIVER_PID=
   rm -f "$DRIVER_STDOUT" "$DRIVER_STDERR"
