@@ -104,7 +104,10 @@ driver_wait_gone() { driver_poll "window $1 to go" _driver_gone "$1"; }
 _driver_pointer_to() {
   local win=$1 dx=$2 dy=$3 X Y WIDTH HEIGHT SCREEN WINDOW
   eval "$(xdotool getwindowgeometry --shell "$win")"
-  xdotool mousemove --sync $((X + dx)) $((Y + dy))
+  local x=$((X + dx)) y=$((Y + dy)) SCREEN= WINDOW=
+  # `mousemove --sync` waits for the pointer to move, so it must not be asked to stay put.
+  eval "$(xdotool getmouselocation --shell)"
+  [[ "$X" == "$x" && "$Y" == "$y" ]] || xdotool mousemove --sync "$x" "$y"
 }
 
 # driver_click WINDOW X Y: left click at X/Y relative to the window's top-left corner.
@@ -118,13 +121,21 @@ driver_key() {
   local win=$1
   shift
   _driver_pointer_to "$win" 5 5
-  xdotool windowfocus --sync "$win" key --delay 30 "$@"
+  _driver_focus "$win"
+  xdotool key --delay 30 "$@"
 }
 
 # driver_type WINDOW TEXT: types TEXT in the window's focused control.
 driver_type() {
   _driver_pointer_to "$1" 5 5
-  xdotool windowfocus --sync "$1" type --delay 20 "$2"
+  _driver_focus "$1"
+  xdotool type --delay 20 "$2"
+}
+
+# Gives WINDOW the keyboard focus. `windowfocus --sync` waits for a focus change, so on a
+# window that has the focus already it would sit out xdotool's whole time-out.
+_driver_focus() {
+  [[ "$(xdotool getwindowfocus 2>/dev/null)" == "$1" ]] || xdotool windowfocus --sync "$1"
 }
 
 # driver_wait_exit: waits for app to end and sets DRIVER_STATUS to its exit status.
