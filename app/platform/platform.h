@@ -3,6 +3,7 @@
 // Every path and text here is UTF-8.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -41,6 +42,12 @@ void start_process(const std::filesystem::path& program, const std::vector<std::
 // Replaces `target` by `source` in one step (rename over an existing file).
 // Throws std::system_error on failure; `target` is then left as it was.
 void replace_file(const std::filesystem::path& source, const std::filesystem::path& target);
+
+// Creates `path` as a new file for writing bytes, readable and writable by this user only.
+// Whatever stood under that name before (a file, a link) is removed first and no link is
+// followed, so in a temporary folder shared with other users nobody else's file is written
+// into or can be swapped in afterwards. Throws std::system_error.
+std::FILE* create_private_file(const std::filesystem::path& path);
 
 // UTF-8 text <-> path, the same on every platform (std::filesystem::path(std::string)
 // would use the ANSI code page on Windows).

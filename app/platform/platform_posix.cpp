@@ -1,6 +1,7 @@
 #include "app/platform/platform.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -74,6 +75,20 @@ void replace_file(const std::filesystem::path& source, const std::filesystem::pa
     if (::rename(source.c_str(), target.c_str()) != 0)
         throw std::system_error(errno, std::generic_category(),
                                 "cannot replace " + target.string());
+}
+
+std::FILE* create_private_file(const std::filesystem::path& path) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        throw std::system_error(errno, std::generic_category(), "cannot replace " + path.string());
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) throw std::system_error(errno, std::generic_category(), "cannot create " + path.string());
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (!file) {
+        const int err = errno;
+        ::close(fd);
+        throw std::system_error(err, std::generic_category(), "cannot create " + path.string());
+    }
+    return file;
 }
 
 }  // namespace velmo::platform

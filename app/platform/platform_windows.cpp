@@ -10,6 +10,9 @@
 #endif
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <climits>
 #include <system_error>
 
@@ -152,6 +155,27 @@ void start_process(const std::filesystem::path& program, const std::vector<std::
 void replace_file(const std::filesystem::path& source, const std::filesystem::path& target) {
     if (!::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         throw last_error("cannot replace " + to_utf8(target));
+}
+
+std::FILE* create_private_file(const std::filesystem::path& path) {
+    if (!::DeleteFileW(path.c_str()) && ::GetLastError() != ERROR_FILE_NOT_FOUND)
+        throw last_error("cannot replace " + to_utf8(path));
+    // The user's temporary folder is private to the user; CREATE_NEW never opens what another
+    // process put there in between.
+    const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) throw last_error("cannot create " + to_utf8(path));
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+    if (fd < 0) {
+        ::CloseHandle(handle);
+        throw std::system_error(EMFILE, std::generic_category(), "cannot create " + to_utf8(path));
+    }
+    std::FILE* file = ::_fdopen(fd, "wb");
+    if (!file) {
+        ::_close(fd);
+        throw std::system_error(EMFILE, std::generic_category(), "cannot create " + to_utf8(path));
+    }
+    return file;
 }
 
 }  // namespace velmo::platform

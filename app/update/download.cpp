@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <fstream>
+#include <cstdio>
 #include <limits>
 #include <optional>
 #include <system_error>
@@ -20,27 +20,42 @@ namespace {
 std::string system_reason() { return std::error_code(errno, std::generic_category()).message(); }
 
 // The archive file: opened late, written piece by piece, closed with its errors checked.
+// It is created anew and private, since the temporary folder may be shared with other users
+// and the updater reads it back later.
 class ArchiveFile {
 public:
     explicit ArchiveFile(std::filesystem::path path) : path_(std::move(path)) {}
+    ~ArchiveFile() {
+        if (out_) std::fclose(out_);
+    }
+    ArchiveFile(const ArchiveFile&) = delete;
+    ArchiveFile& operator=(const ArchiveFile&) = delete;
 
     void open() {
-        out_.open(path_, std::ios::binary | std::ios::trunc);
-        if (!out_.is_open())
-            throw IoError(fmt::format("Cannot create '{}': {}", platform::to_utf8(path_), system_reason()));
+        try {
+            out_ = platform::create_private_file(path_);
+        } catch (const std::system_error& e) {
+            throw IoError(fmt::format("Cannot create '{}': {}", platform::to_utf8(path_), e.code().message()));
+        }
     }
     void write(std::string_view bytes) {
-        out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out_) throw IoError(fmt::format("Cannot write '{}': {}", platform::to_utf8(path_), system_reason()));
+        if (std::fwrite(bytes.data(), 1, bytes.size(), out_) != bytes.size())
+            throw IoError(fmt::format("Cannot write '{}': {}", platform::to_utf8(path_), system_reason()));
     }
     void close() {
-        out_.close();
-        if (!out_) throw IoError(fmt::format("Cannot write '{}': {}", platform::to_utf8(path_), system_reason()));
+        if (!out_) return;
+        const bool failed = std::fflush(out_) != 0;
+        const int err = errno;
+        const bool close_failed = std::fclose(out_) != 0;
+        out_ = nullptr;
+        if (failed || close_failed)
+            throw IoError(fmt::format("Cannot write '{}': {}", platform::to_utf8(path_),
+                                      std::error_code(failed ? err : errno, std::generic_category()).message()));
     }
 
 private:
     std::filesystem::path path_;
-    std::ofstream out_;
+    std::FILE* out_ = nullptr;
 };
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }

@@ -129,6 +129,21 @@ TEST_F(DownloadTest, FileThatCannotBeCreated) {
     }
 }
 
+#ifndef _WIN32
+TEST_F(DownloadTest, ReplacesWhatStoodUnderTheNameWithAPrivateFile) {
+    // In a shared temporary folder someone else may have put a link or a file there first.
+    const auto elsewhere = dir.write("elsewhere", "keep");
+    std::filesystem::create_symlink(elsewhere, zip);
+    server->route("/app.zip", ScriptedResponse::ok("abc"));
+    download();
+    EXPECT_FALSE(std::filesystem::is_symlink(zip));
+    EXPECT_EQ(test::slurp(zip), "abc");
+    EXPECT_EQ(test::slurp(elsewhere), "keep");
+    EXPECT_EQ(std::filesystem::status(zip).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+#endif
+
 TEST_F(DownloadTest, FileThatCannotBeWritten) {
     server->route("/app.zip", ScriptedResponse::ok(std::string(20000, 'x')));
     test::FileSizeLimit limit(1000);

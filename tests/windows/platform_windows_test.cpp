@@ -6,6 +6,7 @@
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
+#include <cstdio>
 #include <windows.h>
 #include <shellapi.h>
 
@@ -301,6 +302,17 @@ TEST(FileReplacement, FailureLeavesTheTarget) {
     const fs::path target = dir.write("sınav.json", "old");
     EXPECT_THROW(replace_file(dir.path() / "missing", target), std::system_error);
     EXPECT_EQ(test::slurp(target), "old");
+}
+
+TEST(PrivateFile, ReplacesWhatStoodThereAndWritesBytes) {
+    test::TempDir dir;
+    const fs::path target = dir.write("update ş.zip", "an older, longer archive");
+    std::FILE* file = create_private_file(target);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(std::fwrite("ab\ncd", 1, 5, file), 5u);
+    EXPECT_EQ(std::fclose(file), 0);
+    EXPECT_EQ(test::slurp(target), "ab\ncd");  // binary: no CR added
+    EXPECT_THROW(create_private_file(dir.path() / "no such folder" / "update.zip"), std::system_error);
 }
 
 }  // namespace
