@@ -10,7 +10,6 @@
 #include <wx/filedlg.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
-#include <wx/time.h>
 #include <wx/utils.h>
 
 namespace velmo::test {
@@ -18,6 +17,8 @@ class GtestModalHook;
 }
 #define wxTEST_DIALOG_HOOK_CLASS velmo::test::GtestModalHook
 #include <wx/testing.h>
+
+#include "tests/support/dialog_expectations.h"
 
 namespace velmo::test {
 
@@ -90,16 +91,7 @@ protected:
         seen_->push_back({dialog->GetMessage().utf8_string(), dialog->GetWildcard().utf8_string(),
                           dialog->GetDirectory().utf8_string(), dialog->GetFilename().utf8_string(),
                           dialog->HasFdFlag(wxFD_SAVE), dialog->HasFdFlag(wxFD_OVERWRITE_PROMPT)});
-        if (path_.empty()) return wxID_CANCEL;
-        dialog->SetPath(wxString::FromUTF8(path_));
-        // GTK's file chooser takes the path only once it has loaded the folder, in the
-        // background: until then GetPath() is empty.
-        const wxLongLong deadline = wxGetLocalTimeMillis() + 5000;
-        while (dialog->GetPath().empty() && wxGetLocalTimeMillis() < deadline) {
-            wxYield();
-            wxMilliSleep(1);
-        }
-        return wxID_OK;
+        return path_.empty() ? wxID_CANCEL : answer_file_dialog(dialog, path_);
     }
 
 private:

@@ -31,11 +31,6 @@ using test::slurp;
 using test::utf8;
 using test::wx;
 
-void fail_on_assert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
-    ADD_FAILURE() << "wx assertion at " << file.utf8_string() << ":" << line << " in " << func.utf8_string()
-                  << ": " << cond.utf8_string() << " " << msg.utf8_string();
-}
-
 void click(wxButton* button) {
     wxCommandEvent event(wxEVT_BUTTON, button->GetId());
     event.SetEventObject(button);
@@ -90,12 +85,10 @@ constexpr const char* FOUR_QUESTIONS = R"({"timeLimitMinutes": 45, "questions": 
 
 class EditorFrameTest : public ::testing::Test {
 protected:
-    EditorFrameTest() { wxSetAssertHandler(fail_on_assert); }
     ~EditorFrameTest() override {
         for (auto& window : windows_)
             if (window) window->Destroy();
         test::pump_events();
-        wxSetDefaultAssertHandler();
     }
 
     // An editor for `text` written to exam.json (or for a new exam when `text` is null);

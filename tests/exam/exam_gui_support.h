@@ -90,17 +90,10 @@ public:
     std::vector<std::optional<std::string>> picks;
 };
 
-// The toolkit's assertions (including unmet dialog expectations) become test failures
-// instead of a dialog nobody answers.
+// The toolkit's assertions already fail the running test (tests/support/gui_test_main.cpp).
 class GuiTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        BLANK_CHOICE_TEXT = "-- Select an Answer --";
-        wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
-                              const wxString& msg) {
-            ADD_FAILURE_AT(utf8(file).c_str(), line) << utf8(func) << ": " << utf8(cond) << " " << utf8(msg);
-        });
-    }
+    void SetUp() override { BLANK_CHOICE_TEXT = "-- Select an Answer --"; }
 };
 
 // The user picks entry `index` of the answer box, as a click in its list would.

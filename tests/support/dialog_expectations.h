@@ -44,6 +44,17 @@ private:
     int answer_;
 };
 
+// Puts `path` (UTF-8) into a file dialog and returns wxID_OK. GTK's file chooser takes the path
+// only once it has read the folder, in the background: until then GetPath() is empty.
+inline int answer_file_dialog(wxFileDialog* dlg, const std::string& path) {
+    dlg->SetPath(wxString::FromUTF8(path));
+    for (int i = 0; i < 1000 && dlg->GetPath().empty(); ++i) {
+        wxYield();
+        wxMilliSleep(5);
+    }
+    return wxID_OK;
+}
+
 // Answers a file dialog with `path` (UTF-8), or cancels it when `path` is empty. With wxGTK an
 // open dialog can only be answered with a file that exists.
 class ExpectFileDialog : public wxExpectModalBase<wxFileDialog, ExpectFileDialog> {
@@ -57,14 +68,7 @@ protected:
         seen_->wildcard = std::string(dlg->GetWildcard().utf8_str());
         seen_->style = dlg->GetWindowStyle();
         seen_->parent = dlg->GetParent();
-        if (path_.empty()) return wxID_CANCEL;
-        dlg->SetPath(wxString::FromUTF8(path_));
-        // GTK selects the file once it has read its folder, which it does in the background.
-        for (int i = 0; i < 200 && dlg->GetPath().empty(); ++i) {
-            wxYield();
-            wxMilliSleep(5);
-        }
-        return wxID_OK;
+        return path_.empty() ? wxID_CANCEL : answer_file_dialog(dlg, path_);
     }
 
 private:
