@@ -5,6 +5,8 @@
 #endif
 
 #include <algorithm>
+#include <filesystem>
+#include <random>
 #include <cstdlib>
 #include <fstream>
 
@@ -33,7 +35,14 @@ TEST(MemberPath, KeepsEverythingInsideTheTarget) {
         {"//server/share/f", "server/share/f", false},
         {"C:\\Windows\\evil.dll", "Windows/evil.dll", false},
         {"c:evil", "evil", false},
-        {"\\\\?\\C:\\x", "?/C:/x", false},  // a drive later in the name is only a folder name
+        {"\\\\?\\C:\\x", "?/x", false},
+        {"/C:/x", "x", false},
+        {"\\C:\\x", "x", false},
+        {"../C:/x", "x", false},
+        {"C:C:/x", "x", false},
+        {"a/c:../b", "a/b", false},
+        {"a/C:", "a", false},
+        {"C:/", "", true},
         {"./a/./b//c", "a/b/c", false},
         {"..", "", false},
         {"../", "", true},
@@ -48,6 +57,29 @@ TEST(MemberPath, KeepsEverythingInsideTheTarget) {
             EXPECT_NE(part, ".");
             EXPECT_FALSE(part.empty());
         }
+    }
+}
+
+// Whatever the archive calls a member, what is left is a relative path of plain parts that
+// stays inside the target folder on every platform.
+TEST(MemberPath, AnyNameStaysInsideTheTarget) {
+    static constexpr char ALPHABET[] = "aZc:/\\. ?";
+    std::mt19937 random(20240611);
+    std::uniform_int_distribution<std::size_t> length(0, 24), pick(0, sizeof ALPHABET - 2);
+    for (int round = 0; round < 200'000; ++round) {
+        std::string name;
+        for (std::size_t n = length(random); n > 0; --n) name += ALPHABET[pick(random)];
+        const MemberPath m = sanitize_member_name(name);
+        for (const auto& part : m.parts) {
+            ASSERT_FALSE(part.empty() || part == "." || part == "..") << name;
+            ASSERT_EQ(part.find_first_of("/\\"), std::string::npos) << name;
+            const char letter = static_cast<char>(part[0] | 0x20);
+            const bool drive = part.size() >= 2 && letter >= 'a' && letter <= 'z' && part[1] == ':';
+            ASSERT_FALSE(drive) << name;
+        }
+        const std::filesystem::path joined(join_parts(m.parts));
+        ASSERT_FALSE(joined.has_root_name() || joined.has_root_directory()) << name;
+        for (const auto& element : joined) ASSERT_NE(element, "..") << name;
     }
 }
 
