@@ -74,8 +74,12 @@ void WelcomeFrame::init_ui() {
         {ID_OPEN, _("Open Exam...")}, {ID_CREATE, _("Create New Exam...")},
         {ID_EDIT, _("Edit Existing Exam...")}, {wxID_HELP, _("Help")}, {wxID_EXIT, _("Exit")}};
     for (const auto& [id, label] : buttons) {
-        // The stock identifiers keep these labels, not the toolkit's stock ones.
-        auto* button = new wxButton(panel, id, to_wx(label));
+        // The identifier comes after the label: wxGTK shows GTK's own stock button, labelled
+        // in the system's language, in place of a stock identifier's label that reads like
+        // the toolkit's ("Help"), so an English window on a Turkish system said "Yardım".
+        // The label is not set again later, which would bring the stock button back.
+        auto* button = new wxButton(panel, wxID_ANY, to_wx(label));
+        button->SetId(id);
         sizer->Add(button, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(10));
     }
 
