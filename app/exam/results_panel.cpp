@@ -61,6 +61,10 @@ void ResultsPanel::display_summary(const Json& question_list, const Answers& ans
     main_sizer->Add(button_row, 0, wxALIGN_CENTER | wxALL, FromDIP(15));
 
     Layout();
+    // The control that had the focus (the question text, or a control of the view replaced
+    // here) is hidden or gone; with nothing focused, wxGTK sees no key at all, so neither Tab
+    // nor the window's accelerators would work.
+    review_button_->SetFocus();
 }
 
 void ResultsPanel::on_show_review(wxCommandEvent&) {
@@ -100,8 +104,19 @@ void ResultsPanel::on_show_review(wxCommandEvent&) {
     scroller->CallAfter([scroller] { scroller->Scroll(0, 0); });
 
     main_sizer->Add(review_scroller_, 1, wxEXPAND, 0);
-    main_sizer->Add(add_close_button(), 0, wxALIGN_CENTER | wxALL, FromDIP(15));
+    wxButton* close = add_close_button();
+    main_sizer->Add(close, 0, wxALIGN_CENTER | wxALL, FromDIP(15));
     Layout();
+    // The focused "Review Answers" button is gone (see display_summary): the keyboard starts
+    // at the first question's text, or at "Close" when there is none.
+    wxWindow* first = close;
+    for (wxWindow* child : review_scroller_->GetChildren()) {
+        if (auto* text = dynamic_cast<wxTextCtrl*>(child)) {
+            first = text;
+            break;
+        }
+    }
+    first->SetFocus();
 }
 
 std::string ResultsPanel::_create_review_string(const Json& q_data, const Answer& user_answer_key) const {

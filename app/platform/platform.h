@@ -39,6 +39,12 @@ void set_env(const std::string& name, const std::string& value);
 // descriptors. Throws std::system_error when the program cannot be started.
 void start_process(const std::filesystem::path& program, const std::vector<std::string>& args);
 
+// Opens `url` in the user's default web browser and does not wait for it: the desktop's
+// "xdg-open", found through PATH (POSIX), or the shell's "open" action (Windows). The URL
+// goes to it as it is, through no locale. Throws std::system_error when no browser can be
+// asked.
+void open_in_browser(const std::string& url);
+
 // Replaces `target` by `source` in one step (rename over an existing file).
 // Throws std::system_error on failure; `target` is then left as it was.
 void replace_file(const std::filesystem::path& source, const std::filesystem::path& target);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <spawn.h>
+#include <sys/wait.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -51,7 +52,10 @@ void set_env(const std::string& name, const std::string& value) {
         throw std::system_error(errno, std::generic_category(), "cannot set " + name);
 }
 
-void start_process(const std::filesystem::path& program, const std::vector<std::string>& args) {
+namespace {
+
+// Starts `program` with `args` and returns its process id.
+pid_t spawn(const std::filesystem::path& program, const std::vector<std::string>& args) {
     std::vector<std::string> owned;
     owned.reserve(args.size() + 1);
     owned.push_back(program.string());
@@ -69,6 +73,37 @@ void start_process(const std::filesystem::path& program, const std::vector<std::
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0)
         throw std::system_error(rc, std::generic_category(), "cannot start " + owned[0]);
+    return pid;
+}
+
+}  // namespace
+
+void start_process(const std::filesystem::path& program, const std::vector<std::string>& args) {
+    spawn(program, args);
+}
+
+void open_in_browser(const std::string& url) {
+    // Browsers started earlier have long handed over to the browser: collect their status, so
+    // that each Help leaves no finished process behind.
+    static std::vector<pid_t> started;
+    std::erase_if(started, [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; });
+
+    // Searched as a shell would, except that an empty entry (start-up may leave one after
+    // "lib") does not mean the working directory.
+    const std::string path = get_env("PATH").value_or("");
+    for (std::size_t begin = 0; begin <= path.size();) {
+        std::size_t end = path.find(PATH_LIST_SEPARATOR, begin);
+        if (end == std::string::npos) end = path.size();
+        const std::string dir = path.substr(begin, end - begin);
+        begin = end + 1;
+        if (dir.empty()) continue;
+        const std::filesystem::path program = std::filesystem::path(dir) / "xdg-open";
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(program, ec) || ::access(program.c_str(), X_OK) != 0) continue;
+        started.push_back(spawn(program, {url}));
+        return;
+    }
+    throw std::system_error(std::make_error_code(std::errc::no_such_file_or_directory), "cannot find xdg-open");
 }
 
 void replace_file(const std::filesystem::path& source, const std::filesystem::path& target) {

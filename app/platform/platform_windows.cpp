@@ -9,6 +9,7 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+#include <shellapi.h>
 
 #include <fcntl.h>
 #include <io.h>
@@ -150,6 +151,13 @@ void start_process(const std::filesystem::path& program, const std::vector<std::
         throw last_error("cannot start " + argv[0]);
     ::CloseHandle(process.hThread);
     ::CloseHandle(process.hProcess);
+}
+
+void open_in_browser(const std::string& url) {
+    const auto result = reinterpret_cast<INT_PTR>(
+        ::ShellExecuteW(nullptr, L"open", widen(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    // Values up to 32 are errors.
+    if (result <= 32) throw std::system_error(static_cast<int>(result), std::system_category(), "cannot open " + url);
 }
 
 void replace_file(const std::filesystem::path& source, const std::filesystem::path& target) {

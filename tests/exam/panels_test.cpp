@@ -3,6 +3,7 @@
 #include <wx/scrolwin.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
+#include <wx/uiaction.h>
 #include <wx/weakref.h>
 
 #include "app/exam/exam_display_panel.h"
@@ -187,6 +188,8 @@ TEST_F(ResultsPanelTest, SummaryAgainReplacesTheReview) {
 }
 
 TEST_F(ResultsPanelTest, NoQuestionsAndRecordsMissingMembers) {
+    host->Show();
+    host->Raise();
     const Json none = Json::array();
     const Answers no_answers;
     panel->display_summary(none, no_answers, 0s);
@@ -195,7 +198,11 @@ TEST_F(ResultsPanelTest, NoQuestionsAndRecordsMissingMembers) {
     pump_events();
     ASSERT_TRUE(panel->review_scroller());
     EXPECT_EQ(panel->review_scroller()->GetChildren().size(), 0u);
-    EXPECT_TRUE(find_shown_label(panel, "Close"));
+    // With no question text to start at, the keyboard starts at "Close".
+    EXPECT_EQ(wxWindow::FindFocus(), find_shown_label(panel, "Close"));
+    wxUIActionSimulator().Char(WXK_RETURN);
+    pump_events();
+    EXPECT_EQ(owner.close_calls, 1);
 
     const Json odd = Json::parse(R"([{}, {"question": 5, "choices": "abc", "answer": ["a"]}])");
     const Answers odd_answers{"a", "a"};
