@@ -66,6 +66,29 @@ TEST_F(HttpsClientTest, ErrorStatusIsAnErrorAndItsBodyIsNotDelivered) {
     }
 }
 
+TEST_F(HttpsClientTest, OnlyTheFirstLineOfAResponseIsItsStatusLine) {
+    // An error keeps its own status line, whatever a later header line looks like.
+    for (const std::string odd : {"HTTP/2:x", "HTTP/1.1 200 OK: x"}) {
+        server->route("/v", {.status = "404 Not Found", .headers = {odd, "Content-Length: 0"}});
+        EXPECT_THAT(error_of(server->url("/v"), trusted),
+                    ::testing::EndsWith(": the server answered with the status 404 Not Found"))
+            << odd;
+    }
+    // A success keeps the headers before such a line.
+    server->route("/v", {.headers = {"X-Before: 1", "HTTP/1.1 500 Oops: x", "X-After: 2", "Content-Length: 2"},
+                         .pieces = {"ok"}});
+    ResponseHead seen;
+    std::string body;
+    https_get(server->url("/v"),
+              {.on_head = [&](const ResponseHead& h) { seen = h; },
+               .on_body = [&](std::string_view piece) { body.append(piece); }},
+              trusted);
+    EXPECT_EQ(body, "ok");
+    EXPECT_EQ(seen.status, 200);
+    EXPECT_NE(seen.find("X-Before"), nullptr);
+    EXPECT_NE(seen.find("X-After"), nullptr);
+}
+
 TEST_F(HttpsClientTest, FollowsHttpsRedirectsAndReportsOnlyTheFinalHeaders) {
     server->route("/old", {.status = "302 Found",
                            .headers = {"Location: " + server->url("/new"), "X-Hop: 1", "Content-Length: 5"},
