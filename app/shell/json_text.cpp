@@ -1,5 +1,7 @@
 #include "app/shell/json_text.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 namespace velmo {
@@ -26,7 +28,129 @@ void check_nesting_depth(std::string_view text) {
     }
 }
 
+// A number's value: `digits` without leading or trailing zeros, times ten to `exponent`.
+// Zero, whatever its sign or form, has no digits.
+struct Decimal {
+    bool negative = false;
+    std::string digits;
+    long long exponent = 0;
+    bool operator==(const Decimal&) const = default;
+};
+
+// `number` is a JSON number as the grammar allows it.
+Decimal decimal_value(std::string_view number) {
+    // Far beyond any exponent a double can take; only keeps the arithmetic from overflowing.
+    constexpr long long EXPONENT_CAP = 1'000'000'000'000'000LL;
+    Decimal d;
+    std::size_t i = 0;
+    if (i < number.size() && number[i] == '-') {
+        d.negative = true;
+        ++i;
+    }
+    long long fraction_digits = 0;
+    bool in_fraction = false;
+    for (; i < number.size() && number[i] != 'e' && number[i] != 'E'; ++i) {
+        if (number[i] == '.') {
+            in_fraction = true;
+            continue;
+        }
+        d.digits += number[i];
+        if (in_fraction) ++fraction_digits;
+    }
+    long long exponent = 0;
+    if (i < number.size()) {
+        ++i;
+        bool negative_exponent = false;
+        if (i < number.size() && (number[i] == '+' || number[i] == '-')) negative_exponent = number[i++] == '-';
+        for (; i < number.size(); ++i) exponent = std::min(exponent * 10 + (number[i] - '0'), EXPONENT_CAP);
+        if (negative_exponent) exponent = -exponent;
+    }
+    const auto first = d.digits.find_first_not_of('0');
+    if (first == std::string::npos) return Decimal{};
+    const auto last = d.digits.find_last_not_of('0');
+    d.exponent = exponent - fraction_digits + static_cast<long long>(d.digits.size() - 1 - last);
+    d.digits = d.digits.substr(first, last - first + 1);
+    return d;
+}
+
+std::string shortened_number(const std::string& text) {
+    constexpr std::size_t MAX_SHOWN = 40;
+    if (text.size() <= MAX_SHOWN) return text;
+    return text.substr(0, MAX_SHOWN - 3) + "...";
+}
+
+// Only numbers that the parser could not hold as integers arrive as number_float, each with
+// its text as written.
+class InexactNumberFinder : public nlohmann::json_sax<Json> {
+public:
+    std::vector<InexactNumber> found;
+
+    bool null() override { return value(); }
+    bool boolean(bool) override { return value(); }
+    bool number_integer(number_integer_t) override { return value(); }
+    bool number_unsigned(number_unsigned_t) override { return value(); }
+    bool number_float(number_float_t number, const string_t& written) override {
+        value();
+        if (decimal_value(written) != decimal_value(Json(number).dump())) found.push_back({path(), shortened_number(written)});
+        return true;
+    }
+    bool string(string_t&) override { return value(); }
+    bool binary(binary_t&) override { return value(); }
+    bool start_object(std::size_t) override {
+        value();
+        frames_.push_back({false, 0, {}});
+        return true;
+    }
+    bool key(string_t& name) override {
+        frames_.back().key = name;
+        return true;
+    }
+    bool end_object() override {
+        frames_.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) override {
+        value();
+        frames_.push_back({true, 0, {}});
+        return true;
+    }
+    bool end_array() override {
+        frames_.pop_back();
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        found.clear();
+        return false;
+    }
+
+private:
+    struct Frame {
+        bool array;
+        std::size_t next_index;
+        std::string key;
+    };
+
+    bool value() {
+        if (!frames_.empty() && frames_.back().array) ++frames_.back().next_index;
+        return true;
+    }
+
+    std::vector<std::string> path() const {
+        std::vector<std::string> names;
+        for (const Frame& f : frames_) names.push_back(f.array ? std::to_string(f.next_index - 1) : f.key);
+        return names;
+    }
+
+    std::vector<Frame> frames_;
+};
+
 }  // namespace
+
+std::vector<InexactNumber> inexact_numbers(std::string_view text) {
+    InexactNumberFinder finder;
+    Json::sax_parse(text.begin(), text.end(), &finder);
+    return std::move(finder.found);
+}
 
 Json parse_json_document(std::string_view text) {
     // nlohmann skips a byte-order mark by itself; the files must not have one.
