@@ -7,19 +7,36 @@
 namespace velmo {
 namespace {
 
+// Follows a JSON text byte by byte to tell the bytes inside strings from the others, for the
+// quick passes below that need no parser.
+class OutsideStrings {
+public:
+    // Whether text[i] is neither inside a string nor one of its quotes; steps `i` over the
+    // second byte of an escape.
+    bool at(std::string_view text, std::size_t& i) {
+        const char c = text[i];
+        if (in_string_) {
+            if (c == '\\') ++i;
+            else if (c == '"') in_string_ = false;
+            return false;
+        }
+        if (c == '"') in_string_ = true;
+        return !in_string_;
+    }
+
+private:
+    bool in_string_ = false;
+};
+
 // Refuses nesting deeper than MAX_JSON_DEPTH with one pass over the text: much cheaper than
 // a parser callback, which is called for every value.
 void check_nesting_depth(std::string_view text) {
     int depth = 0;
-    bool in_string = false;
+    OutsideStrings outside;
     for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!outside.at(text, i)) continue;
         const char c = text[i];
-        if (in_string) {
-            if (c == '\\') ++i;
-            else if (c == '"') in_string = false;
-        } else if (c == '"') {
-            in_string = true;
-        } else if (c == '[' || c == '{') {
+        if (c == '[' || c == '{') {
             if (++depth > MAX_JSON_DEPTH)
                 throw JsonSyntaxError(fmt::format("JSON nesting deeper than {} levels", MAX_JSON_DEPTH));
         } else if (c == ']' || c == '}') {
@@ -91,7 +108,8 @@ public:
     bool number_unsigned(number_unsigned_t) override { return value(); }
     bool number_float(number_float_t number, const string_t& written) override {
         value();
-        if (decimal_value(written) != decimal_value(Json(number).dump())) found.push_back({path(), shortened_number(written)});
+        if (decimal_value(written) != decimal_value(Json(number).dump()))
+            found.push_back({path(), shortened_number(written)});
         return true;
     }
     bool string(string_t&) override { return value(); }
@@ -144,9 +162,33 @@ private:
     std::vector<Frame> frames_;
 };
 
+// Whether `text` has a number with an exponent or with more than 15 digits. Any other number
+// keeps its value in a double (which holds 15 significant decimal digits), so the full check,
+// which costs about half as much as parsing the document, is needed only when this is true.
+bool may_hold_inexact_numbers(std::string_view text) {
+    constexpr int DIGITS_A_DOUBLE_KEEPS = 15;
+    OutsideStrings outside;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!outside.at(text, i)) continue;
+        const char c = text[i];
+        if (c != '-' && (c < '0' || c > '9')) continue;
+        int digits = 0;
+        for (; i < text.size(); ++i) {
+            const char n = text[i];
+            if (n >= '0' && n <= '9') ++digits;
+            else if (n == 'e' || n == 'E') return true;
+            else if (n != '-' && n != '.') break;
+        }
+        if (digits > DIGITS_A_DOUBLE_KEEPS) return true;
+        --i;  // the character after the number is looked at again
+    }
+    return false;
+}
+
 }  // namespace
 
 std::vector<InexactNumber> inexact_numbers(std::string_view text) {
+    if (!may_hold_inexact_numbers(text)) return {};
     InexactNumberFinder finder;
     Json::sax_parse(text.begin(), text.end(), &finder);
     return std::move(finder.found);

@@ -39,6 +39,7 @@ TEST(JsonText, NumbersThatARewriteWouldChange) {
     const struct { const char* number; bool kept; } cases[] = {
         {"0", true}, {"-0", true}, {"-0.0", true}, {"0e999", true}, {"1.5", true}, {"0.1", true}, {"1.10", true},
         {"1E+2", true}, {"100.0", true}, {"1e30", true}, {"1e22", true}, {"2.5e-308", true},
+        {"0.1000000000000000000", true}, {"-123456789012345678", true},
         {"18446744073709551615", true},        // the largest 64-bit unsigned integer
         {"-9223372036854775808", true},        // the smallest 64-bit integer
         {"18446744073709551616", false},       // one more: becomes a double
