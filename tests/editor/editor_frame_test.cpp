@@ -222,6 +222,8 @@ TEST_F(EditorFrameTest, TimeLimitOutsideTheControlsRange) {
         {R"({"timeLimitMinutes": -3})", 0},
         {R"({"timeLimitMinutes": 12.6})", 13},
         {R"({"timeLimitMinutes": 1e300})", 180},
+        // Not written back as read (the control's value is), so no reason to refuse the file.
+        {R"({"timeLimitMinutes": 123456789012345678901234567890, "other": 1e-400, "questions": []})", 180},
     };
     for (const auto& c : cases) {
         EditorFrame* frame = open(c.text);
@@ -243,6 +245,20 @@ TEST_F(EditorFrameTest, UnreadableFileOpensAnEmptyEditorWithoutPath) {
          "Could not load file for editing:\nQuestion 1: \"answer\" is not a text."},
         {"questions an object", R"({"questions": {"question": "x"}})",
          "Could not load file for editing:\nThe \"questions\" member is not a list of questions."},
+        // Showing the record would lose these: the text controls cannot hold U+0000, and a
+        // save would write the number as another value.
+        {"question with U+0000", R"({"questions": [{"question": "ok"}, {"question": "a\u0000b"}]})",
+         "Could not load file for editing:\nQuestion 2: \"question\" holds a NUL character (U+0000), which the "
+         "editor cannot show."},
+        {"choice with U+0000", R"([{"choices": {"a": "\u0000", "b": "x"}}])",
+         "Could not load file for editing:\nQuestion 1: choice \"a\" holds a NUL character (U+0000), which the "
+         "editor cannot show."},
+        {"integer beyond 64 bits", R"({"timeLimitMinutes": 5, "questions": [{"question": "q", "id": 123456789012345678901234567890}]})",
+         "Could not load file for editing:\nQuestion 1: the number 123456789012345678901234567890 cannot be saved "
+         "exactly as written."},
+        {"integer beyond 64 bits in a bare list", R"([{}, {"n": [18446744073709551616]}])",
+         "Could not load file for editing:\nQuestion 2: the number 18446744073709551616 cannot be saved exactly as "
+         "written."},
         {"syntax error", "{\"questions\": [", ""},
         {"empty file", "", ""},
     };

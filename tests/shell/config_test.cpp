@@ -82,6 +82,29 @@ TEST_F(ConfigTest, KeepsMemberOrderAndOtherMembersAndEscapesNonAscii) {
     EXPECT_EQ(load_config(), config);
 }
 
+TEST_F(ConfigTest, NumbersThatWouldChangeKeepTheFileAsItIs) {
+    // nlohmann/json would write these back as other values: the language change is not saved.
+    for (const std::string number : {"123456789012345678901234567890", "-9223372036854775809", "1e-400"}) {
+        const std::string text = "{\"language\": \"en\", \"id\": " + number + "}";
+        dir.write("config.json", text);
+        Json config = load_config();
+        config["language"] = "tr";
+        testing::internal::CaptureStdout();
+        save_config(config);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out, "Error saving config: config.json holds the number " + number +
+                           ", which would be written back as another value; the file is left unchanged\n");
+        EXPECT_EQ(slurp("config.json"), text);
+    }
+    // Numbers that come back with their value are written as before.
+    dir.write("config.json", "{\"language\": \"en\", \"a\": 18446744073709551615, \"b\": 1.50, \"c\": 1e30}");
+    Json config = load_config();
+    config["language"] = "tr";
+    save_config(config);
+    EXPECT_EQ(slurp("config.json"),
+              "{\r\n  \"language\": \"tr\",\r\n  \"a\": 18446744073709551615,\r\n  \"b\": 1.5,\r\n  \"c\": 1e+30\r\n}");
+}
+
 #ifndef _WIN32
 TEST_F(ConfigTest, FailedSaveLeavesTheOldFile) {
     dir.write("config.json", "{\"language\": \"en\"}");
