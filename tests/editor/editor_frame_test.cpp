@@ -283,13 +283,13 @@ TEST_F(EditorFrameTest, MissingFileNamesTheError) {
 }
 
 TEST_F(EditorFrameTest, ReadErrorAndPipeAreReportedAsReadFailures) {
-    // Reading the process's own memory fails after the open, as a failing disk does; a pipe
-    // would make the editor wait for a writer.
+    // A pipe would make the editor wait for a writer; reading the process's own memory fails
+    // after the open, as a failing disk does.
     std::filesystem::create_symlink("/proc/self/mem", dir / "mem.json");
     const test::NamedPipe pipe(dir / "pipe.json");
     const struct { std::filesystem::path path; std::string reason; } cases[] = {
-        {dir / "mem.json", "Input/output error"},
         {pipe.path(), "Not a regular file"},
+        {dir / "mem.json", "Input/output error"},
     };
     for (const auto& c : cases) {
         std::vector<ShownBox> boxes;

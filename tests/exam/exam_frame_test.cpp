@@ -131,13 +131,13 @@ TEST_F(ExamFrameTest, MissingFileAndSyntaxErrorShowTheReadersText) {
 }
 
 TEST_F(ExamFrameTest, ReadErrorAndPipeAreReportedAsReadFailures) {
-    // Reading the process's own memory fails after the open, as a failing disk does; a pipe
-    // chosen as the exam would make the window wait for a writer.
+    // A pipe chosen as the exam would make the window wait for a writer; reading the
+    // process's own memory fails after the open, as a failing disk does.
     std::filesystem::create_symlink("/proc/self/mem", dir / "mem.json");
     const NamedPipe pipe(dir / "pipe.json");
     const struct { std::filesystem::path path; std::string reason; } cases[] = {
-        {dir / "mem.json", "Input/output error"},
         {pipe.path(), "Not a regular file"},
+        {dir / "mem.json", "Input/output error"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reason);

@@ -31,6 +31,11 @@ struct stat stat_of(const fs::path& p) {
     return st;
 }
 unsigned mode_of(const fs::path& p) { return stat_of(p).st_mode & 07777; }
+// What the symbolic link `p` holds, or "" when `p` is no link.
+fs::path link_of(const fs::path& p) {
+    std::error_code ec;
+    return fs::read_symlink(p, ec);
+}
 std::size_t entries(const fs::path& folder) {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
 }
@@ -75,8 +80,8 @@ TEST(SaveFile, AsAnOrdinaryUserWritesTheNamedFileAndKeepsWhatWasSetOnIt) {
          },
          "",
          [](const fs::path& d) {
-             EXPECT_EQ(fs::read_symlink(d / "link.json"), "chain.json");
-             EXPECT_EQ(fs::read_symlink(d / "chain.json"), d / "real" / "exam.json");
+             EXPECT_EQ(link_of(d / "link.json"), "chain.json");
+             EXPECT_EQ(link_of(d / "chain.json"), d / "real" / "exam.json");
              EXPECT_EQ(slurp(d / "real" / "exam.json"), "new");
              EXPECT_EQ(mode_of(d / "real" / "exam.json"), 0640u);
              EXPECT_EQ(entries(d / "real"), 1u);
@@ -89,7 +94,7 @@ TEST(SaveFile, AsAnOrdinaryUserWritesTheNamedFileAndKeepsWhatWasSetOnIt) {
          },
          "",
          [](const fs::path& d) {
-             EXPECT_EQ(fs::read_symlink(d / "link.json"), "real/exam.json");
+             EXPECT_EQ(link_of(d / "link.json"), "real/exam.json");
              EXPECT_EQ(slurp(d / "real" / "exam.json"), "new");
              EXPECT_EQ(mode_of(d / "real" / "exam.json"), 0640u) << "the default mode under umask 027";
          }},
@@ -230,6 +235,8 @@ TEST(ReadFile, ReadErrorsAndWhatIsNoFileAreIoErrorsWithTheSystemsReason) {
             ADD_FAILURE() << c.path << " was read";
         } catch (const IoError& e) {
             EXPECT_EQ(std::string(e.what()), c.reason + ": '" + c.path.string() + "'");
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << c.path << ": not an IoError: " << e.what();
         }
     }
     EXPECT_FALSE(pipe.stepped_in()) << "the read waited for a writer on the pipe";
