@@ -50,12 +50,12 @@ public:
 
 // Reads the whole of the regular file `path`. Opening never waits, so a pipe under that name
 // is refused at once. Throws NotRegularFile, or std::system_error with the system's reason
-// (a folder: "Is a directory" on POSIX).
+// (for a folder "Is a directory").
 std::string read_regular_file(const std::filesystem::path& path);
 
 // Makes `bytes` the content of the file `path` names, keeping what its owner set on it:
-// a symbolic link is followed and stays a link; a file this process may not write is
-// refused; permission bits (and owner and group where this process may set them, on
+// a symbolic link is followed and stays a link; a file this process may not write (on
+// Windows also one marked read-only) is refused; permission bits (and owner and group where this process may set them, on
 // Windows the attributes and security) carry over. The new content goes into a temporary
 // file in the target's folder that then replaces the target, so a failed write leaves the
 // old file as it was; where no file can be created in that folder, or the target has more

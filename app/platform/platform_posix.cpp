@@ -6,11 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <random>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+
+#include "app/platform/temporary_name.h"
 
 extern char** environ;
 
@@ -138,19 +139,13 @@ std::filesystem::path final_target(const std::filesystem::path& path) {
     }
 }
 
-// A new file in `folder` under a short name of fixed length, so that the name of any file the
-// folder can hold still fits; removed again unless `keep` is called.
+// A new file in `folder` under a temporary name; removed again unless `keep` is called.
 class TemporaryFile {
 public:
     // The descriptor is invalid, and error() tells why, when no file could be created.
     TemporaryFile(const std::filesystem::path& folder, mode_t mode) {
-        static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-        std::random_device random;
-        std::uniform_int_distribution<std::size_t> pick(0, sizeof letters - 2);
         for (int attempt = 0; attempt < 100; ++attempt) {
-            std::string name = ".velmo-";
-            for (int i = 0; i < 6; ++i) name += letters[pick(random)];
-            path_ = (folder.empty() ? std::filesystem::path(".") : folder) / name;
+            path_ = (folder.empty() ? std::filesystem::path(".") : folder) / temporary_file_name();
             const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
             if (fd >= 0) {
                 fd_ = std::make_unique<Descriptor>(fd);
@@ -249,7 +244,7 @@ void save_file(const std::filesystem::path& path, std::string_view bytes) {
     TemporaryFile temp(folder, 0600);
     if (!temp.created()) {
         const int err = temp.error();
-        if (err == EACCES || err == EPERM || err == EROFS) return write_in_place(existing, bytes);
+        if (err == EACCES || err == EPERM) return write_in_place(existing, bytes);
         fail(err);
     }
     const int fd = temp.descriptor().get();

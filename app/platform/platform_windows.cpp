@@ -15,11 +15,10 @@
 
 #include <algorithm>
 #include <climits>
-#include <iterator>
 #include <memory>
-#include <random>
 #include <system_error>
 
+#include "app/platform/temporary_name.h"
 #include "app/platform/windows_command_line.h"
 
 namespace velmo::platform {
@@ -218,19 +217,13 @@ std::filesystem::path final_target(const std::filesystem::path& path) {
     }
 }
 
-// A new file in `folder` under a short name of fixed length, so that the name of any file the
-// folder can hold still fits; deleted again unless `keep` is called.
+// A new file in `folder` under a temporary name; deleted again unless `keep` is called.
 class TemporaryFile {
 public:
     // handle() is invalid, and error() tells why, when no file could be created.
     explicit TemporaryFile(const std::filesystem::path& folder) {
-        static constexpr wchar_t letters[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-        std::random_device random;
-        std::uniform_int_distribution<std::size_t> pick(0, std::size(letters) - 2);
         for (int attempt = 0; attempt < 100; ++attempt) {
-            std::wstring name = L".velmo-";
-            for (int i = 0; i < 6; ++i) name += letters[pick(random)];
-            path_ = (folder.empty() ? std::filesystem::path(L".") : folder) / name;
+            path_ = (folder.empty() ? std::filesystem::path(L".") : folder) / u8path(temporary_file_name());
             handle_ = std::make_unique<Handle>(::CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                                              FILE_ATTRIBUTE_NORMAL, nullptr));
             if (handle_->valid()) return;

@@ -52,6 +52,9 @@ inline OrdinaryUserRun run_as_ordinary_user(const std::filesystem::path& folder,
         if (root && (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 ||
                      ::setresuid(uid, uid, uid) != 0)) {
             out = std::string("S") + "cannot become nobody: " + std::strerror(errno);
+        } else if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+            out = "S" + folder.string() + " cannot be reached by this user (a folder on the way is "
+                  "closed to others): " + std::strerror(errno);
         } else {
             try {
                 out = "R" + work();
