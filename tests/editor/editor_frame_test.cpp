@@ -18,6 +18,7 @@
 #include "app/shell/mo_catalog.h"
 #include "tests/editor/dialog_answers.h"
 #include "tests/support/gui_test_support.h"
+#include "tests/support/named_pipe.h"
 #include "tests/support/temp_dir.h"
 
 namespace velmo {
@@ -295,6 +296,28 @@ TEST_F(EditorFrameTest, MissingFileNamesTheError) {
     wxTEST_DIALOG(click(frame->save_button), AnswerFileDialog(dialogs, ""));
     EXPECT_EQ(dialogs.size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(dir / "missing.json"));
+}
+
+TEST_F(EditorFrameTest, ReadErrorAndPipeAreReportedAsReadFailures) {
+    // A pipe would make the editor wait for a writer; reading the process's own memory fails
+    // after the open, as a failing disk does.
+    std::filesystem::create_symlink("/proc/self/mem", dir / "mem.json");
+    const test::NamedPipe pipe(dir / "pipe.json");
+    const struct { std::filesystem::path path; std::string reason; } cases[] = {
+        {pipe.path(), "Not a regular file"},
+        {dir / "mem.json", "Input/output error"},
+    };
+    for (const auto& c : cases) {
+        std::vector<ShownBox> boxes;
+        EditorFrame* frame = open_path(c.path.string(), &boxes, 1);
+        ASSERT_EQ(boxes.size(), 1u) << c.reason;
+        EXPECT_EQ(boxes[0].message, "Could not load file for editing:\n" + c.reason + ": '" + c.path.string() + "'");
+        EXPECT_EQ(boxes[0].caption, "Error");
+        EXPECT_TRUE(boxes[0].style & wxICON_ERROR);
+        EXPECT_EQ(frame->list_box->GetCount(), 0u);
+        EXPECT_FALSE(frame->filepath.has_value());
+    }
+    EXPECT_FALSE(pipe.stepped_in()) << "the editor waited for a writer on the pipe";
 }
 
 TEST_F(EditorFrameTest, ListEntries) {

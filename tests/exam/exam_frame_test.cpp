@@ -6,6 +6,7 @@
 
 #include "app/exam/exam_frame.h"
 #include "tests/exam/exam_gui_support.h"
+#include "tests/support/named_pipe.h"
 #include "tests/support/temp_dir.h"
 
 namespace velmo {
@@ -127,6 +128,26 @@ TEST_F(ExamFrameTest, MissingFileAndSyntaxErrorShowTheReadersText) {
         }
         expect_closed();
     }
+}
+
+TEST_F(ExamFrameTest, ReadErrorAndPipeAreReportedAsReadFailures) {
+    // A pipe chosen as the exam would make the window wait for a writer; reading the
+    // process's own memory fails after the open, as a failing disk does.
+    std::filesystem::create_symlink("/proc/self/mem", dir / "mem.json");
+    const NamedPipe pipe(dir / "pipe.json");
+    const struct { std::filesystem::path path; std::string reason; } cases[] = {
+        {pipe.path(), "Not a regular file"},
+        {dir / "mem.json", "Input/output error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        welcome->Show();
+        wxTEST_DIALOG(frame = new ExamFrame(welcome, to_utf8(c.path)),
+                      ExpectBox(ERROR_PREFIX + c.reason + ": '" + to_utf8(c.path) + "'", "Error", wxICON_ERROR));
+        show();
+        expect_closed();
+    }
+    EXPECT_FALSE(pipe.stepped_in()) << "the exam window waited for a writer on the pipe";
 }
 
 TEST_F(ExamFrameTest, NoTimeLimitHidesTheCountdown) {
