@@ -13,13 +13,13 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "app/editor/exam_file.h"
+#include "app/common/exam_file.h"
+#include "app/common/file_io.h"
+#include "app/common/i18n.h"
+#include "app/common/wx_text.h"
 #include "app/editor/list_box_rows.h"
 #include "app/editor/question_records.h"
-#include "app/platform/file_io.h"
 #include "app/platform/platform.h"
-#include "app/shell/i18n.h"
-#include "app/shell/wx_text.h"
 
 namespace velmo {
 

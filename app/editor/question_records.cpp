@@ -5,9 +5,9 @@
 
 #include <fmt/format.h>
 
-#include "app/editor/exam_file.h"
-#include "app/shell/i18n.h"
-#include "app/shell/utf8.h"
+#include "app/common/exam_file.h"
+#include "app/common/i18n.h"
+#include "app/common/utf8.h"
 
 namespace velmo {
 

@@ -5,9 +5,9 @@
 #include <wx/settings.h>
 #include <wx/sizer.h>
 
-#include "app/shell/app_globals.h"
-#include "app/shell/i18n.h"
-#include "app/shell/wx_text.h"
+#include "app/common/app_globals.h"
+#include "app/common/i18n.h"
+#include "app/common/wx_text.h"
 
 namespace velmo {
 

@@ -9,11 +9,11 @@
 #include <wx/textdlg.h>
 #include <wx/utils.h>
 
-#include "app/editor/exam_file.h"
-#include "app/platform/file_io.h"
+#include "app/common/exam_file.h"
+#include "app/common/file_io.h"
+#include "app/common/i18n.h"
+#include "app/common/wx_text.h"
 #include "app/platform/platform.h"
-#include "app/shell/i18n.h"
-#include "app/shell/wx_text.h"
 
 namespace velmo {
 namespace {

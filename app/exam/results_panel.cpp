@@ -5,8 +5,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "app/shell/i18n.h"
-#include "app/shell/wx_text.h"
+#include "app/common/i18n.h"
+#include "app/common/wx_text.h"
 
 namespace velmo {
 namespace {

@@ -4,8 +4,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "app/editor/exam_file.h"
-#include "app/shell/i18n.h"
+#include "app/common/i18n.h"
 
 namespace velmo {
 namespace {

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/shell/json_text.h"
+#include "app/common/json_text.h"
 
 namespace velmo {
 

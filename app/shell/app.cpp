@@ -11,12 +11,12 @@
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 
+#include "app/common/app_globals.h"
+#include "app/common/i18n.h"
+#include "app/common/wx_text.h"
 #include "app/platform/platform.h"
-#include "app/shell/app_globals.h"
-#include "app/shell/i18n.h"
 #include "app/shell/startup.h"
 #include "app/shell/welcome_frame.h"
-#include "app/shell/wx_text.h"
 #include "app/update/update_checker.h"
 
 namespace velmo {

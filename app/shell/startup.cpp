@@ -2,11 +2,11 @@
 
 #include <system_error>
 
-#include "app/platform/file_io.h"
+#include "app/common/app_globals.h"
+#include "app/common/file_io.h"
+#include "app/common/i18n.h"
 #include "app/platform/platform.h"
-#include "app/shell/app_globals.h"
 #include "app/shell/config.h"
-#include "app/shell/i18n.h"
 
 namespace velmo {
 

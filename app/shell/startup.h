@@ -7,8 +7,8 @@
 #include <ostream>
 #include <string>
 
-#include "app/shell/json_text.h"
-#include "app/shell/mo_catalog.h"
+#include "app/common/json_text.h"
+#include "app/common/mo_catalog.h"
 
 namespace velmo {
 

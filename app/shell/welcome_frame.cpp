@@ -10,15 +10,15 @@
 #include <wx/statline.h>
 #include <wx/stattext.h>
 
+#include "app/common/app_globals.h"
+#include "app/common/i18n.h"
+#include "app/common/wx_text.h"
 #include "app/editor/editor_frame.h"
 #include "app/exam/exam_frame.h"
 #include "app/platform/file_url.h"
 #include "app/platform/platform.h"
-#include "app/shell/app_globals.h"
 #include "app/shell/config.h"
-#include "app/shell/i18n.h"
 #include "app/shell/startup.h"
-#include "app/shell/wx_text.h"
 
 namespace velmo {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/shell/i18n.h"
+#include "app/common/i18n.h"
 #include "app/update/update_flow.h"
 
 namespace velmo {

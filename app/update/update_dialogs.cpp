@@ -5,7 +5,7 @@
 #include <wx/msgdlg.h>
 #include <wx/progdlg.h>
 
-#include "app/shell/wx_text.h"
+#include "app/common/wx_text.h"
 
 namespace velmo {
 

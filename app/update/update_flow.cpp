@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "app/shell/utf8.h"
+#include "app/common/utf8.h"
 #include "app/update/version.h"
 
 namespace velmo {

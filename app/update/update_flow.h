@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/common/i18n.h"
 #include "app/platform/platform.h"
-#include "app/shell/i18n.h"
 #include "app/update/download.h"
 #include "app/update/https_client.h"
 

@@ -19,8 +19,8 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include "app/common/exam_file.h"
 #include "app/editor/editor_frame.h"
-#include "app/editor/exam_file.h"
 #include "app/editor/list_box_rows.h"
 #include "app/editor/question_records.h"
 #include "app/platform/platform.h"

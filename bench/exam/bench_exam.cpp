@@ -12,9 +12,9 @@
 #include <wx/frame.h>
 #include <wx/init.h>
 
-#include "app/editor/exam_file.h"
+#include "app/common/app_globals.h"
+#include "app/common/exam_file.h"
 #include "app/exam/exam_frame.h"
-#include "app/shell/app_globals.h"
 #include "tests/support/gui_test_support.h"
 #include "tests/support/temp_dir.h"
 

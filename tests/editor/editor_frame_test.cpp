@@ -12,10 +12,10 @@
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
-#include "app/editor/exam_file.h"
+#include "app/common/exam_file.h"
+#include "app/common/i18n.h"
+#include "app/common/mo_catalog.h"
 #include "app/editor/question_records.h"
-#include "app/shell/i18n.h"
-#include "app/shell/mo_catalog.h"
 #include "tests/editor/dialog_answers.h"
 #include "tests/support/gui_test_support.h"
 #include "tests/support/named_pipe.h"

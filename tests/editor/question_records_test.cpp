@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/editor/exam_file.h"
+#include "app/common/exam_file.h"
 
 namespace velmo {
 namespace {

@@ -14,9 +14,9 @@
 #include <cstdlib>
 #endif
 
+#include "app/common/app_globals.h"
+#include "app/common/i18n.h"
 #include "app/platform/platform.h"
-#include "app/shell/app_globals.h"
-#include "app/shell/i18n.h"
 #include "tests/support/mo_bytes.h"
 #include "tests/support/temp_dir.h"
 

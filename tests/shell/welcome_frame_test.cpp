@@ -17,11 +17,11 @@
 #include <wx/stattext.h>
 #include <wx/uiaction.h>
 
+#include "app/common/app_globals.h"
+#include "app/common/exam_file.h"
+#include "app/common/i18n.h"
 #include "app/editor/editor_frame.h"
-#include "app/editor/exam_file.h"
 #include "app/exam/exam_frame.h"
-#include "app/shell/app_globals.h"
-#include "app/shell/i18n.h"
 #include "tests/support/dialog_expectations.h"
 #include "tests/support/gui_test_support.h"
 #include "tests/support/mo_bytes.h"

@@ -5,8 +5,8 @@
 
 #include <set>
 
-#include "app/platform/file_io.h"
-#include "app/shell/mo_catalog.h"
+#include "app/common/file_io.h"
+#include "app/common/mo_catalog.h"
 #include "app/update/version.h"
 #include "tests/update/support/update_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "app/shell/mo_catalog.h"
+#include "app/common/mo_catalog.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/shell/i18n.h"
+#include "app/common/i18n.h"
 #include "tests/support/mo_bytes.h"
 
 namespace velmo {

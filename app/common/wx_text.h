@@ -6,7 +6,7 @@
 
 #include <wx/string.h>
 
-#include "app/shell/utf8.h"
+#include "app/common/utf8.h"
 
 namespace velmo {
 

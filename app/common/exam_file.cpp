@@ -1,8 +1,8 @@
-#include "app/editor/exam_file.h"
+#include "app/common/exam_file.h"
 
-#include "app/platform/file_io.h"
-#include "app/shell/i18n.h"
-#include "app/shell/utf8.h"
+#include "app/common/file_io.h"
+#include "app/common/i18n.h"
+#include "app/common/utf8.h"
 
 namespace velmo {
 
@@ -89,11 +89,6 @@ Json make_new_record(const std::string& question_text) {
     record["answer"] = "a";
     record["solution"] = "";
     return record;
-}
-
-std::string json_display_text(const Json& value) {
-    if (value.is_string()) return value.get<std::string>();
-    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 }  // namespace velmo

@@ -1,4 +1,4 @@
-#include "app/shell/utf8.h"
+#include "app/common/utf8.h"
 
 #include <fmt/format.h>
 

@@ -44,4 +44,8 @@ std::vector<InexactNumber> inexact_numbers(std::string_view text);
 // break after the last. `ascii_only` escapes every character beyond ASCII as \uXXXX.
 std::string dump_json_document(const Json& value, bool ascii_only);
 
+// A value as text for display: a JSON string as itself, any other value as its compact JSON
+// text (5, true, null, [1,2]).
+std::string json_display_text(const Json& value);
+
 }  // namespace velmo

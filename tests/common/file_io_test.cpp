@@ -1,6 +1,6 @@
 // Whole-file reads and saves against the real file system (POSIX). The saves run as an
 // ordinary user, since root may write any file.
-#include "app/platform/file_io.h"
+#include "app/common/file_io.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

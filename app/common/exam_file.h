@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/shell/json_text.h"
+#include "app/common/json_text.h"
 
 namespace velmo {
 
@@ -54,9 +54,5 @@ void write_exam_file(const std::filesystem::path& path, long long time_limit_min
 // A record as the editor adds it: "question" = `question_text`, choices a and b empty,
 // answer "a", empty solution, in this member order.
 Json make_new_record(const std::string& question_text);
-
-// A record value as text for display: a JSON string as itself, any other value as its
-// compact JSON text (5, true, null, [1,2]).
-std::string json_display_text(const Json& value);
 
 }  // namespace velmo

@@ -1,4 +1,4 @@
-#include "app/shell/json_text.h"
+#include "app/common/json_text.h"
 
 #include <algorithm>
 
@@ -220,6 +220,11 @@ std::string dump_json_document(const Json& value, bool ascii_only) {
         out += c;
     }
     return out;
+}
+
+std::string json_display_text(const Json& value) {
+    if (value.is_string()) return value.get<std::string>();
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 }  // namespace velmo

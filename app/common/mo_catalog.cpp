@@ -1,4 +1,4 @@
-#include "app/shell/mo_catalog.h"
+#include "app/common/mo_catalog.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
-#include "app/editor/exam_file.h"
+#include "app/common/exam_file.h"
 
 #include <gtest/gtest.h>
 
-#include "app/platform/file_io.h"
+#include "app/common/file_io.h"
 #include "tests/support/temp_dir.h"
 
 namespace velmo {
@@ -120,13 +120,6 @@ TEST(ExamFileWrite, RoundTripAndAtomicReplace) {
     EXPECT_THROW(write_exam_file(dir / "folder.json", 0, questions), IoError);
     EXPECT_TRUE(std::filesystem::is_directory(dir / "folder.json"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
-}
-
-TEST(ExamFile, DisplayText) {
-    EXPECT_EQ(json_display_text("t\xC3\xBC"), "t\xC3\xBC");
-    EXPECT_EQ(json_display_text(5), "5");
-    EXPECT_EQ(json_display_text(nullptr), "null");
-    EXPECT_EQ(json_display_text(Json::parse("[1,\"a\"]")), "[1,\"a\"]");
 }
 
 }  // namespace

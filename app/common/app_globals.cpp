@@ -1,4 +1,4 @@
-#include "app/shell/app_globals.h"
+#include "app/common/app_globals.h"
 
 namespace velmo {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/editor/exam_file.h"
+#include "app/common/exam_file.h"
 
 namespace {
 

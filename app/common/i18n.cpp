@@ -1,4 +1,4 @@
-#include "app/shell/i18n.h"
+#include "app/common/i18n.h"
 
 namespace velmo {
 namespace {

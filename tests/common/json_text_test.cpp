@@ -1,4 +1,4 @@
-#include "app/shell/json_text.h"
+#include "app/common/json_text.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +69,13 @@ TEST(JsonText, InexactNumbersSayWhereTheyAre) {
     EXPECT_EQ(found[1].path, (std::vector<std::string>{"questions", "1", "extra", "2", "deep"}));
     EXPECT_EQ(found[1].text, std::string(37, '9') + "...");
     EXPECT_TRUE(inexact_numbers("[1, 123456789012345678901234567890").empty());  // not JSON
+}
+
+TEST(JsonText, DisplayText) {
+    EXPECT_EQ(json_display_text("t\xC3\xBC"), "t\xC3\xBC");
+    EXPECT_EQ(json_display_text(5), "5");
+    EXPECT_EQ(json_display_text(nullptr), "null");
+    EXPECT_EQ(json_display_text(Json::parse("[1,\"a\"]")), "[1,\"a\"]");
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
-#include "app/platform/file_io.h"
+#include "app/common/file_io.h"
 
 #include <system_error>
 
 #include <fmt/format.h>
 
+#include "app/common/i18n.h"
 #include "app/platform/platform.h"
-#include "app/shell/i18n.h"
 
 namespace velmo {
 namespace {

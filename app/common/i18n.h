@@ -13,7 +13,7 @@
 
 #include <fmt/format.h>
 
-#include "app/shell/mo_catalog.h"
+#include "app/common/mo_catalog.h"
 
 namespace velmo {
 
