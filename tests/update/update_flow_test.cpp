@@ -69,7 +69,9 @@ protected:
     std::string check(const UpdateCheckArgs& a) {
         ::testing::internal::CaptureStdout();
         try {
-            run_update_check(a, ui, env);
+            run_update_check(a, ui, env, [this](const std::string& url, const std::string& lang, const Translate& t) {
+                run_download_and_apply(url, lang, t, ui, env);
+            });
         } catch (...) {
             ::testing::internal::GetCapturedStdout();
             throw;
