@@ -23,8 +23,6 @@ public:
     // plural forms, the singular msgid finds the first form.
     const std::string* find(std::string_view msgid) const;
 
-    std::size_t size() const { return entries_.size(); }
-
 private:
     struct Hash {
         using is_transparent = void;

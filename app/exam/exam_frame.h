@@ -50,10 +50,6 @@ public:
     std::size_t question_index() const { return current_question_index; }
     std::optional<long long> seconds_left() const { return time_left_seconds; }
     bool timer_running() const { return timer.IsRunning(); }
-    // Command identifiers of Alt+N, Alt+P and Alt+J.
-    int next_command_id() const { return next_id; }
-    int prev_command_id() const { return prev_id; }
-    int jump_command_id() const { return jump_id; }
 
     // The window's controls (all owned by its content panel).
     wxBoxSizer* main_sizer = nullptr;
