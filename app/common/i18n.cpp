@@ -2,17 +2,17 @@
 
 namespace velmo {
 namespace {
-std::optional<MoCatalog>& installed() {
-    static std::optional<MoCatalog> catalog;
-    return catalog;
+std::optional<MoCatalogue>& installed() {
+    static std::optional<MoCatalogue> catalogue;
+    return catalogue;
 }
 }  // namespace
 
-void install_catalog(std::optional<MoCatalog> catalog) { installed() = std::move(catalog); }
+void install_catalogue(std::optional<MoCatalogue> catalogue) { installed() = std::move(catalogue); }
 
 std::string _(std::string_view text) {
-    if (const auto& catalog = installed()) {
-        if (const std::string* found = catalog->find(text)) return *found;
+    if (const auto& catalogue = installed()) {
+        if (const std::string* found = catalogue->find(text)) return *found;
     }
     return std::string(text);
 }

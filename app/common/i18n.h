@@ -13,15 +13,15 @@
 
 #include <fmt/format.h>
 
-#include "app/common/mo_catalog.h"
+#include "app/common/mo_catalogue.h"
 
 namespace velmo {
 
 // A translation function as handed to the update client.
 using Translate = std::function<std::string(std::string_view)>;
 
-// Installs `catalog` as the process-wide translation (std::nullopt: texts stay unchanged).
-void install_catalog(std::optional<MoCatalog> catalog);
+// Installs `catalogue` as the process-wide translation (std::nullopt: texts stay unchanged).
+void install_catalogue(std::optional<MoCatalogue> catalogue);
 
 // The translation of `text`, or `text` itself.
 std::string _(std::string_view text);

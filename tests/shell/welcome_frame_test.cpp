@@ -102,7 +102,7 @@ protected:
     void TearDown() override {
         for (wxWindow* w : wxTopLevelWindows) w->Destroy();
         test::pump_events();
-        install_catalog(std::nullopt);
+        install_catalogue(std::nullopt);
         lang_code = "en";
     }
 
@@ -242,7 +242,7 @@ TEST_F(WelcomeFrameTest, HelpAndExitShowOurLabelsWhateverTheSystemLanguage) {
 }
 
 TEST_F(WelcomeFrameTest, TextsComeFromTheCatalogueButLanguageNamesDoNot) {
-    install_catalog(MoCatalog::parse(test::make_mo(
+    install_catalogue(MoCatalogue::parse(test::make_mo(
         {{"Quiz Tool", "S\xC4\xB1nav Arac\xC4\xB1"}, {"Exit", "\xC3\x87\xC4\xB1k\xC4\xB1\xC5\x9F"},
          {"English", "\xC4\xB0ngilizce"}})));
     WelcomeFrame* frame = make("tr");

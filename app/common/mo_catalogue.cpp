@@ -1,4 +1,4 @@
-#include "app/common/mo_catalog.h"
+#include "app/common/mo_catalogue.h"
 
 #include <cstdint>
 
@@ -51,7 +51,7 @@ private:
 
 }  // namespace
 
-MoCatalog MoCatalog::parse(std::string_view bytes) {
+MoCatalogue MoCatalogue::parse(std::string_view bytes) {
     Reader r(bytes);
     r.detect_order();
     const std::uint32_t revision = r.word(4);
@@ -63,20 +63,20 @@ MoCatalog MoCatalog::parse(std::string_view bytes) {
     if (std::uint64_t{count} * 8 > bytes.size())
         throw MoFormatError("message catalogue is truncated");
 
-    MoCatalog catalog;
-    catalog.entries_.reserve(count);
+    MoCatalogue catalogue;
+    catalogue.entries_.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         std::string_view msgid = r.string_at(originals, i);
         std::string_view msgstr = r.string_at(translations, i);
         msgid = msgid.substr(0, msgid.find('\0'));
         msgstr = msgstr.substr(0, msgstr.find('\0'));
         if (msgid.empty() || msgstr.empty()) continue;  // header entry, untranslated entry
-        catalog.entries_.emplace(std::string(msgid), std::string(msgstr));
+        catalogue.entries_.emplace(std::string(msgid), std::string(msgstr));
     }
-    return catalog;
+    return catalogue;
 }
 
-const std::string* MoCatalog::find(std::string_view msgid) const {
+const std::string* MoCatalogue::find(std::string_view msgid) const {
     const auto it = entries_.find(msgid);
     return it == entries_.end() ? nullptr : &it->second;
 }

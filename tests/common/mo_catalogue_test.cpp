@@ -1,4 +1,4 @@
-#include "app/common/mo_catalog.h"
+#include "app/common/mo_catalogue.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -16,9 +16,9 @@ namespace {
 
 using test::make_mo;
 
-TEST(MoCatalog, FindsTranslationsInBothByteOrders) {
+TEST(MoCatalogue, FindsTranslationsInBothByteOrders) {
     for (bool big : {false, true}) {
-        const auto cat = MoCatalog::parse(make_mo(
+        const auto cat = MoCatalogue::parse(make_mo(
             {{"", "Content-Type: text/plain; charset=UTF-8\n"},
              {"Exit", "\xC3\x87\xC4\xB1k\xC4\xB1\xC5\x9F"},
              {std::string("file\0files", 10), std::string("dosya\0dosyalar", 14)},
@@ -34,7 +34,7 @@ TEST(MoCatalog, FindsTranslationsInBothByteOrders) {
     }
 }
 
-TEST(MoCatalog, RejectsDamagedFiles) {
+TEST(MoCatalogue, RejectsDamagedFiles) {
     const std::string good = make_mo({{"Exit", "Cikis"}});
     std::string bad_offset = good;
     bad_offset[32] = '\x7f';  // first original's offset points far beyond the end
@@ -49,15 +49,15 @@ TEST(MoCatalog, RejectsDamagedFiles) {
         {"entry count beyond the end", huge_count},
     };
     for (const auto& [name, bytes] : cases)
-        EXPECT_THROW(MoCatalog::parse(bytes), MoFormatError) << name;
+        EXPECT_THROW(MoCatalogue::parse(bytes), MoFormatError) << name;
 }
 
-TEST(Translation, InstalledCatalogAndPlaceholders) {
-    install_catalog(std::nullopt);
+TEST(Translation, InstalledCatalogueAndPlaceholders) {
+    install_catalogue(std::nullopt);
     EXPECT_EQ(_("Exit"), "Exit");
     EXPECT_EQ(tr("Question {} of {}", 2, 5), "Question 2 of 5");
 
-    install_catalog(MoCatalog::parse(make_mo({{"Exit", "Cikis"},
+    install_catalogue(MoCatalogue::parse(make_mo({{"Exit", "Cikis"},
                                              {"Question {} of {}", "Soru {}/{}"},
                                              {"Score {:.2f}", "Puan {:.2f} {}"},
                                              {"Broken {}", "Bozuk {"}})));
@@ -67,7 +67,7 @@ TEST(Translation, InstalledCatalogAndPlaceholders) {
     // A translation whose placeholders do not fit falls back to the original text.
     EXPECT_EQ(tr("Broken {}", 1), "Broken 1");
     EXPECT_EQ(tr("Score {:.2f}", 66.666), "Score 66.67");
-    install_catalog(std::nullopt);
+    install_catalogue(std::nullopt);
 }
 
 }  // namespace

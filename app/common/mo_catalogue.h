@@ -13,11 +13,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-class MoCatalog {
+class MoCatalogue {
 public:
     // Parses the bytes of an MO file (either byte order). Throws MoFormatError when the
     // bytes are not a well-formed catalogue.
-    static MoCatalog parse(std::string_view bytes);
+    static MoCatalogue parse(std::string_view bytes);
 
     // The translation of `msgid`, or nullptr when the catalogue has none. For an entry with
     // plural forms, the singular msgid finds the first form.
