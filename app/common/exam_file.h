@@ -14,9 +14,9 @@
 namespace velmo {
 
 // The file holds JSON that is not an exam. what() is translated and ready to show.
-class ExamFormatError : public std::runtime_error {
+class ExamFormatError : public UnusableFileError {
 public:
-    using std::runtime_error::runtime_error;
+    using UnusableFileError::UnusableFileError;
 };
 
 // Reads an exam file and returns its top-level object: the file's own object with all its

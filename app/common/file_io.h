@@ -2,17 +2,18 @@
 #pragma once
 
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "app/common/file_error.h"
 
 namespace velmo {
 
 // An input/output error of the operating system; what() is a readable sentence that
 // names the file, e.g. "No such file or directory: '/home/u/exam.json'".
-class IoError : public std::runtime_error {
+class IoError : public UnusableFileError {
 public:
-    using std::runtime_error::runtime_error;
+    using UnusableFileError::UnusableFileError;
 };
 
 // Reads the whole of a regular file as bytes. Anything else (a pipe, a device) is refused

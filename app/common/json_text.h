@@ -8,14 +8,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/common/file_error.h"
+
 namespace velmo {
 
 using Json = nlohmann::ordered_json;
 
 // The text is not one well-formed JSON value.
-class JsonSyntaxError : public std::runtime_error {
+class JsonSyntaxError : public UnusableFileError {
 public:
-    using std::runtime_error::runtime_error;
+    using UnusableFileError::UnusableFileError;
 };
 
 // Deeper documents are refused: writing them back would recurse that deep.

@@ -170,11 +170,7 @@ void EditorFrame::load_for_editing() {
         questions = std::move(records);
         time_limit = exam_time_limit(exam);
         return;
-    } catch (const IoError& e) {
-        show_load_error(e);
-    } catch (const JsonSyntaxError& e) {
-        show_load_error(e);
-    } catch (const ExamFormatError& e) {
+    } catch (const UnusableFileError& e) {
         show_load_error(e);
     }
     // Without a path, "Save" asks for a file instead of replacing the unreadable one with

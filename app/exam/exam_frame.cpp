@@ -93,18 +93,11 @@ void ExamFrame::bind_events() {
 }
 
 bool ExamFrame::load_exam_data() {
-    const auto report = [](const std::exception& error) {
-        show_box(tr("Error loading exam file:\n{}", error.what()), _("Error"), wxOK | wxICON_ERROR);
-        return false;
-    };
     try {
         exam_data = read_exam_file(platform::u8path(filepath));
-    } catch (const IoError& error) {
-        return report(error);
-    } catch (const JsonSyntaxError& error) {
-        return report(error);
-    } catch (const ExamFormatError& error) {
-        return report(error);
+    } catch (const UnusableFileError& error) {
+        show_box(tr("Error loading exam file:\n{}", error.what()), _("Error"), wxOK | wxICON_ERROR);
+        return false;
     }
 
     user_answers.assign(questions().size(), std::nullopt);

@@ -1,10 +1,9 @@
 // Start-up and end of app: settles the language and catalogue, starts the toolkit, runs the
 // update check, then shows the welcome window and runs the event loop.
-#include <cstdio>
 #include <exception>
 #include <iostream>
+#include <string>
 
-#include <fmt/format.h>
 #include <wx/app.h>
 #include <wx/init.h>
 #include <wx/intl.h>
@@ -12,6 +11,7 @@
 #include <wx/msgdlg.h>
 
 #include "app/common/app_globals.h"
+#include "app/common/diagnostics.h"
 #include "app/common/i18n.h"
 #include "app/common/wx_text.h"
 #include "app/platform/platform.h"
@@ -40,8 +40,7 @@ bool MainApp::OnInit() {
         wxLogNull quiet;
         locale.Init();
     } catch (const std::exception& e) {
-        fmt::print("Warning: Could not initialize wx.Locale: {}\n", e.what());
-        std::fflush(stdout);
+        print_diagnostic(std::cout, std::string("Warning: Could not initialize wx.Locale: ") + e.what());
     }
     auto* frame = new WelcomeFrame();
     frame->Show();
@@ -57,8 +56,7 @@ bool MainApp::OnExceptionInMainLoop() {
     } catch (...) {
         what = "unknown error";
     }
-    std::fprintf(stderr, "Unexpected error: %s\n", what.c_str());
-    std::fflush(stderr);
+    print_diagnostic(std::cerr, "Unexpected error: " + what);
     wxMessageBox(to_wx(tr("An unexpected error occurred:\n{}", what)), to_wx(_("Error")),
                  wxOK | wxICON_ERROR);
     return true;
@@ -75,8 +73,7 @@ int run() {
     char name[] = "app";
     char* argv[] = {name, nullptr};
     if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "Cannot start the user interface: no display is available "
-                             "(is DISPLAY set?).\n");
+        print_diagnostic(std::cerr, "Cannot start the user interface: no display is available (is DISPLAY set?).");
         return 1;
     }
     struct ToolkitCleanup {
@@ -104,10 +101,10 @@ int main() {
     try {
         return velmo::run();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "Error: %s\n", e.what());
+        velmo::print_diagnostic(std::cerr, std::string("Error: ") + e.what());
         return 1;
     } catch (...) {
-        std::fprintf(stderr, "Error: unknown error\n");
+        velmo::print_diagnostic(std::cerr, "Error: unknown error");
         return 1;
     }
 }

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "app/common/app_globals.h"
+#include "app/common/diagnostics.h"
 #include "app/common/file_io.h"
 #include "app/common/i18n.h"
 #include "app/platform/platform.h"
@@ -49,7 +50,7 @@ std::string settle_lang_code(const Json& config, const fs::path& locale_dir, con
     try {
         code = detect_lang_code(locale_dir, probe);
     } catch (const std::exception& e) {
-        out << "Could not autodetect language: " << e.what() << std::endl;
+        print_diagnostic(out, std::string("Could not autodetect language: ") + e.what());
     }
     if (code.empty()) code = "en";
     return code;

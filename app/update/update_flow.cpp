@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <stdexcept>
 
+#include "app/common/diagnostics.h"
 #include "app/common/utf8.h"
 #include "app/update/version.h"
 
@@ -43,9 +45,7 @@ void run_update_check(const UpdateCheckArgs& args, UpdateUi& ui, const UpdateEnv
             download_and_apply(args.download_url, args.lang_code, args._);
     } catch (const std::exception& e) {
         // The reason may quote the version file, which may hold line breaks or NULs.
-        const std::string line = "Update check failed: " + escape_control_characters(e.what()) + "\n";
-        std::fputs(line.c_str(), stdout);
-        std::fflush(stdout);
+        print_diagnostic(std::cout, "Update check failed: " + escape_control_characters(e.what()));
     }
 }
 
