@@ -1,9 +1,12 @@
 // The one place where model texts (UTF-8 std::string) meet the toolkit's strings.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
+#include <wx/arrstr.h>
+#include <wx/msgdlg.h>
 #include <wx/string.h>
 
 #include "app/common/utf8.h"
@@ -22,6 +25,20 @@ inline wxString to_wx(std::string_view utf8) {
 inline std::string from_wx(const wxString& text) {
     const wxScopedCharBuffer buf = text.utf8_str();
     return std::string(buf.data(), buf.length());
+}
+
+// The entries of a list control (a list box, a combo box), in order.
+inline wxArrayString to_wx_array(std::span<const std::string> texts) {
+    wxArrayString items;
+    items.reserve(texts.size());
+    for (const std::string& text : texts) items.push_back(to_wx(text));
+    return items;
+}
+
+// wxMessageBox with a model text and caption; returns what wxMessageBox returns (wxYES, wxOK...).
+inline int show_message_box(const std::string& message, const std::string& caption,
+                            long style = wxOK | wxCENTRE, wxWindow* parent = nullptr) {
+    return wxMessageBox(to_wx(message), to_wx(caption), style, parent);
 }
 
 }  // namespace velmo

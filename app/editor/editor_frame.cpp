@@ -6,7 +6,6 @@
 #include <wx/combobox.h>
 #include <wx/filedlg.h>
 #include <wx/listbox.h>
-#include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
@@ -24,19 +23,6 @@
 namespace velmo {
 
 namespace {
-
-wxArrayString to_wx_array(std::vector<std::string>::const_iterator first,
-                          std::vector<std::string>::const_iterator last) {
-    wxArrayString items;
-    items.reserve(static_cast<std::size_t>(last - first));
-    for (; first != last; ++first) items.push_back(to_wx(*first));
-    return items;
-}
-
-void show_load_error(const std::exception& error) {
-    wxMessageBox(to_wx(tr("Could not load file for editing:\n{}", error.what())), to_wx(_("Error")),
-                 wxOK | wxICON_ERROR);
-}
 
 }  // namespace
 
@@ -171,7 +157,7 @@ void EditorFrame::load_for_editing() {
         time_limit = exam_time_limit(exam);
         return;
     } catch (const UnusableFileError& e) {
-        show_load_error(e);
+        show_message_box(tr("Could not load file for editing:\n{}", e.what()), _("Error"), wxOK | wxICON_ERROR);
     }
     // Without a path, "Save" asks for a file instead of replacing the unreadable one with
     // the empty exam the window now shows.
@@ -228,23 +214,23 @@ void EditorFrame::_save_all_and_write(const std::string& path) {
     try {
         write_exam_file(platform::u8path(path), time_limit_spin->GetValue(), questions);
     } catch (const IoError& e) {
-        wxMessageBox(to_wx(tr("Could not save file:\n{}", e.what())), to_wx(_("Error")), wxOK | wxICON_ERROR);
+        show_message_box(tr("Could not save file:\n{}", e.what()), _("Error"), wxOK | wxICON_ERROR);
         return;
     }
-    wxMessageBox(to_wx(tr("Successfully saved to {}", path)), to_wx(_("Success")));
+    show_message_box(tr("Successfully saved to {}", path), _("Success"));
 }
 
 void EditorFrame::update_listbox() {
     std::vector<std::string> wanted = question_list_entries(questions);
     const ListRefresh plan = plan_list_refresh(shown_entries_, wanted);
     if (plan.refill) {
-        list_box->Set(to_wx_array(wanted.begin(), wanted.end()));
+        list_box->Set(to_wx_array(wanted));
     } else {
         for (std::size_t i = shown_entries_.size(); i > plan.remove_from; --i)
             list_box->Delete(static_cast<unsigned>(i - 1));
         for (const std::size_t i : plan.changed) list_box->SetString(static_cast<unsigned>(i), to_wx(wanted[i]));
         if (plan.append_from < wanted.size())
-            list_box->Append(to_wx_array(wanted.begin() + static_cast<std::ptrdiff_t>(plan.append_from), wanted.end()));
+            list_box->Append(to_wx_array(std::span(wanted).subspan(plan.append_from)));
     }
     list_box->SetSelection(wxNOT_FOUND);
     shown_entries_ = std::move(wanted);

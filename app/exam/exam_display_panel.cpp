@@ -1,6 +1,5 @@
 #include "app/exam/exam_display_panel.h"
 
-#include <wx/arrstr.h>
 #include <wx/font.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
@@ -70,10 +69,7 @@ void ExamDisplayPanel::display(const Json& q_data, std::size_t index, std::size_
     });
 
     const std::vector<std::string> entries = answer_entries(q_data, BLANK_CHOICE_TEXT);
-    wxArrayString items;
-    items.reserve(entries.size());
-    for (const std::string& entry : entries) items.push_back(to_wx(entry));
-    answer_combo->Set(items);
+    answer_combo->Set(to_wx_array(entries));
     const std::optional<std::size_t> chosen = preselected_entry(entries, user_answer_key);
     answer_combo->SetSelection(chosen ? static_cast<int>(*chosen) : wxNOT_FOUND);
 

@@ -2,7 +2,6 @@
 
 #include <wx/accel.h>
 #include <wx/combobox.h>
-#include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/settings.h>
 #include <wx/stattext.h>
@@ -19,10 +18,6 @@ namespace velmo {
 namespace {
 
 const Json NO_QUESTIONS = Json::array();
-
-void show_box(const std::string& message, const std::string& caption, long style) {
-    wxMessageBox(to_wx(message), to_wx(caption), style);
-}
 
 }  // namespace
 
@@ -42,7 +37,7 @@ ExamFrame::ExamFrame(wxWindow* parent, const std::string& path)
     if (!questions().empty()) {
         show_question(0);
     } else {
-        show_box(_("This exam file contains no questions."), _("Empty Exam"), wxOK | wxICON_WARNING);
+        show_message_box(_("This exam file contains no questions."), _("Empty Exam"), wxOK | wxICON_WARNING);
         CallAfter([this] { Close(); });
     }
 }
@@ -96,7 +91,7 @@ bool ExamFrame::load_exam_data() {
     try {
         exam_data = read_exam_file(platform::u8path(filepath));
     } catch (const UnusableFileError& error) {
-        show_box(tr("Error loading exam file:\n{}", error.what()), _("Error"), wxOK | wxICON_ERROR);
+        show_message_box(tr("Error loading exam file:\n{}", error.what()), _("Error"), wxOK | wxICON_ERROR);
         return false;
     }
 
@@ -136,7 +131,7 @@ void ExamFrame::on_tick() {
     timer_display->ChangeValue(to_wx(countdown_text(*time_left_seconds)));
     if (*time_left_seconds <= 0) {
         timer.Stop();
-        show_box(_("Time's up! The exam will now be submitted."), _("Time Expired"), wxOK | wxICON_INFORMATION);
+        show_message_box(_("Time's up! The exam will now be submitted."), _("Time Expired"), wxOK | wxICON_INFORMATION);
         show_results();
     }
 }
@@ -186,7 +181,7 @@ void ExamFrame::on_jump_to_question(wxCommandEvent&) {
     if (const std::optional<std::size_t> index = jump_target_index(from_wx(dialog.GetValue()), count))
         show_question(*index);
     else
-        show_box(tr("Invalid number. Please enter a number between 1 and {}.", count), _("Error"),
+        show_message_box(tr("Invalid number. Please enter a number between 1 and {}.", count), _("Error"),
                  wxOK | wxICON_ERROR);
 }
 

@@ -8,7 +8,6 @@
 #include <wx/init.h>
 #include <wx/intl.h>
 #include <wx/log.h>
-#include <wx/msgdlg.h>
 
 #include "app/common/app_globals.h"
 #include "app/common/diagnostics.h"
@@ -57,8 +56,7 @@ bool MainApp::OnExceptionInMainLoop() {
         what = "unknown error";
     }
     print_diagnostic(std::cerr, "Unexpected error: " + what);
-    wxMessageBox(to_wx(tr("An unexpected error occurred:\n{}", what)), to_wx(_("Error")),
-                 wxOK | wxICON_ERROR);
+    show_message_box(tr("An unexpected error occurred:\n{}", what), _("Error"), wxOK | wxICON_ERROR);
     return true;
 }
 

@@ -4,7 +4,6 @@
 
 #include <wx/button.h>
 #include <wx/filedlg.h>
-#include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
@@ -123,10 +122,10 @@ void WelcomeFrame::on_lang_change(wxCommandEvent&) {
     Json config = load_config();
     config["language"] = *new_lang_code;
     save_config(config);
-    wxMessageBox(to_wx(tr("Language has been set to {}. Please restart the application for the "
-                          "changes to take full effect.",
-                          selected_display_name)),
-                 to_wx(_("Language Changed")), wxOK | wxICON_INFORMATION);
+    show_message_box(tr("Language has been set to {}. Please restart the application for the "
+                        "changes to take full effect.",
+                        selected_display_name),
+                     _("Language Changed"), wxOK | wxICON_INFORMATION);
 }
 
 void WelcomeFrame::on_help() {
@@ -145,8 +144,8 @@ void WelcomeFrame::on_help() {
         open_help_page(fs::absolute(*final_path).lexically_normal());
         return;
     }
-    wxMessageBox(to_wx(_("Help documentation could not be found in the 'doc' folder.")),
-                 to_wx(_("Help Not Found")), wxOK | wxICON_ERROR);
+    show_message_box(_("Help documentation could not be found in the 'doc' folder."), _("Help Not Found"),
+                     wxOK | wxICON_ERROR);
 }
 
 void WelcomeFrame::on_open() {
