@@ -222,16 +222,7 @@ void EditorFrame::_save_all_and_write(const std::string& path) {
 
 void EditorFrame::update_listbox() {
     std::vector<std::string> wanted = question_list_entries(questions);
-    const ListRefresh plan = plan_list_refresh(shown_entries_, wanted);
-    if (plan.refill) {
-        list_box->Set(to_wx_array(wanted));
-    } else {
-        for (std::size_t i = shown_entries_.size(); i > plan.remove_from; --i)
-            list_box->Delete(static_cast<unsigned>(i - 1));
-        for (const std::size_t i : plan.changed) list_box->SetString(static_cast<unsigned>(i), to_wx(wanted[i]));
-        if (plan.append_from < wanted.size())
-            list_box->Append(to_wx_array(std::span(wanted).subspan(plan.append_from)));
-    }
+    refresh_list_box(list_box, shown_entries_, wanted);
     list_box->SetSelection(wxNOT_FOUND);
     shown_entries_ = std::move(wanted);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/common/exam_file.h"
+#include "app/editor/list_box_refresh.h"
 
 namespace velmo {
 namespace {
