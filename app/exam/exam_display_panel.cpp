@@ -7,6 +7,7 @@
 #include "app/common/app_globals.h"
 #include "app/common/i18n.h"
 #include "app/common/wx_text.h"
+#include "app/exam/answer_box.h"
 
 namespace velmo {
 

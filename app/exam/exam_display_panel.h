@@ -12,7 +12,7 @@
 #include <wx/textctrl.h>
 
 #include "app/exam/exam_callbacks.h"
-#include "app/exam/scoring.h"
+#include "app/exam/exam_record.h"
 
 namespace velmo {
 

@@ -12,6 +12,8 @@
 #include "app/common/file_io.h"
 #include "app/common/i18n.h"
 #include "app/common/wx_text.h"
+#include "app/exam/countdown.h"
+#include "app/exam/jump_number.h"
 #include "app/platform/platform.h"
 
 namespace velmo {

@@ -17,7 +17,7 @@
 #include "app/exam/exam_callbacks.h"
 #include "app/exam/exam_display_panel.h"
 #include "app/exam/results_panel.h"
-#include "app/exam/scoring.h"
+#include "app/exam/exam_record.h"
 
 namespace velmo {
 
