@@ -1,13 +1,18 @@
 #include "app/exam/exam_display_panel.h"
 
+#include <wx/button.h>
+#include <wx/combobox.h>
 #include <wx/font.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 #include "app/common/app_globals.h"
 #include "app/common/i18n.h"
 #include "app/common/wx_text.h"
 #include "app/exam/answer_box.h"
+#include "app/exam/exam_callbacks.h"
 
 namespace velmo {
 

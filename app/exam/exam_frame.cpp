@@ -4,16 +4,19 @@
 #include <wx/combobox.h>
 #include <wx/panel.h>
 #include <wx/settings.h>
+#include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/textdlg.h>
 #include <wx/utils.h>
 
 #include "app/common/exam_file.h"
-#include "app/common/file_io.h"
 #include "app/common/i18n.h"
 #include "app/common/wx_text.h"
 #include "app/exam/countdown.h"
+#include "app/exam/exam_display_panel.h"
 #include "app/exam/jump_number.h"
+#include "app/exam/results_panel.h"
 #include "app/platform/platform.h"
 
 namespace velmo {

@@ -9,17 +9,20 @@
 #include <string>
 
 #include <wx/frame.h>
-#include <wx/sizer.h>
-#include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/windowid.h>
 
 #include "app/exam/exam_callbacks.h"
-#include "app/exam/exam_display_panel.h"
-#include "app/exam/results_panel.h"
 #include "app/exam/exam_record.h"
 
+class wxBoxSizer;
+class wxKeyEvent;
+class wxTextCtrl;
+
 namespace velmo {
+
+class ExamDisplayPanel;
+class ResultsPanel;
 
 class ExamFrame : public wxFrame, public ExamCallbacks {
 public:

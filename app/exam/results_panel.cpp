@@ -1,12 +1,17 @@
 #include "app/exam/results_panel.h"
 
+#include <wx/button.h>
 #include <wx/font.h>
+#include <wx/scrolwin.h>
 #include <wx/settings.h>
+#include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "app/common/i18n.h"
 #include "app/common/wx_text.h"
+#include "app/exam/exam_callbacks.h"
+#include "app/exam/scoring.h"
 
 namespace velmo {
 namespace {

@@ -15,6 +15,7 @@
 #include "app/common/app_globals.h"
 #include "app/common/exam_file.h"
 #include "app/exam/exam_frame.h"
+#include "app/exam/results_panel.h"
 #include "tests/support/gui_test_support.h"
 #include "tests/support/temp_dir.h"
 

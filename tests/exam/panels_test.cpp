@@ -1,4 +1,5 @@
 // The question panel and the results panel, each built against a recording owner.
+#include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/scrolwin.h>
 #include <wx/statbox.h>
