@@ -163,18 +163,21 @@ void ExamFrame::on_combo_enter() {
         wxBell();
         return;
     }
-    wxCommandEvent no_event;
-    on_next_question(no_event);
+    go_next();
 }
 
-void ExamFrame::on_next_question(wxCommandEvent&) {
+void ExamFrame::on_next_question(wxCommandEvent&) { go_next(); }
+
+void ExamFrame::on_prev_question(wxCommandEvent&) { go_previous(); }
+
+void ExamFrame::go_next() {
     if (current_question_index + 1 < questions().size())
         show_question(current_question_index + 1);
     else
         show_results();
 }
 
-void ExamFrame::on_prev_question(wxCommandEvent&) {
+void ExamFrame::go_previous() {
     if (current_question_index > 0) show_question(current_question_index - 1);
 }
 

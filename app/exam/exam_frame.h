@@ -46,6 +46,10 @@ public:
     void on_jump_to_question(wxCommandEvent& event);
     void show_question(std::size_t index);
     void show_results();
+    // The next question, or the results after the last one.
+    void go_next();
+    // The question before, if there is one.
+    void go_previous();
 
     // State, for the panels' owner and for tests.
     const Json& questions() const;
