@@ -92,6 +92,8 @@ fs::path path_from_utf8(std::string_view utf8) { return fs::path(widen(utf8)); }
 std::string path_to_utf8(const fs::path& p) { return narrow(p.native()); }
 
 fs::path executable_path() {
+    // GetModuleFileNameW truncates silently when the buffer is too small, so grow it until the
+    // name fits, up to the longest path the system has (32,767 characters).
     std::wstring buffer(MAX_PATH, L'\0');
     for (;;) {
         const DWORD n = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
@@ -100,15 +102,30 @@ fs::path executable_path() {
             buffer.resize(n);
             return fs::path(buffer);
         }
+        if (buffer.size() >= 32768 * 2)
+            throw std::system_error(ERROR_INSUFFICIENT_BUFFER, std::system_category(),
+                                    "cannot find the running executable");
         buffer.resize(buffer.size() * 2);
     }
 }
 
 fs::path temp_dir() {
-    wchar_t buffer[MAX_PATH + 2];
-    const DWORD n = ::GetTempPathW(MAX_PATH + 2, buffer);
-    if (n == 0 || n > MAX_PATH + 1) throw_last_error("cannot find the temporary folder");
-    return fs::path(std::wstring(buffer, n));
+    // Asked for its length first: the folder named by TMP may be longer than MAX_PATH.
+    const DWORD needed = ::GetTempPathW(0, nullptr);
+    if (needed == 0) throw_last_error("cannot find the temporary folder");
+    std::wstring buffer(needed, L'\0');
+    const DWORD n = ::GetTempPathW(needed, buffer.data());
+    if (n == 0 || n >= needed) throw_last_error("cannot find the temporary folder");
+    buffer.resize(n);
+    // The system gives the folder with a trailing separator; without it, joining a file name
+    // never doubles it. A drive root ("C:\") keeps its separator.
+    while (buffer.size() > 3 && (buffer.back() == L'\\' || buffer.back() == L'/')) buffer.pop_back();
+    // GetTempPathW does not check that the folder exists; the cleanup script must be written there.
+    const DWORD attributes = ::GetFileAttributesW(buffer.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) throw_last_error("cannot find the temporary folder");
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        throw std::system_error(ERROR_DIRECTORY, std::system_category(), "the temporary folder is not a folder");
+    return fs::path(buffer);
 }
 
 void start_program(const fs::path& program) {

@@ -6,37 +6,23 @@
 #include <wx/combobox.h>
 #include <wx/filedlg.h>
 #include <wx/listbox.h>
-#include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "app/editor/exam_file.h"
+#include "app/common/exam_file.h"
+#include "app/common/file_io.h"
+#include "app/common/i18n.h"
+#include "app/common/wx_text.h"
 #include "app/editor/list_box_rows.h"
 #include "app/editor/question_records.h"
-#include "app/platform/file_io.h"
 #include "app/platform/platform.h"
-#include "app/shell/i18n.h"
-#include "app/shell/wx_text.h"
 
 namespace velmo {
 
 namespace {
-
-wxArrayString to_wx_array(std::vector<std::string>::const_iterator first,
-                          std::vector<std::string>::const_iterator last) {
-    wxArrayString items;
-    items.reserve(static_cast<std::size_t>(last - first));
-    for (; first != last; ++first) items.push_back(to_wx(*first));
-    return items;
-}
-
-void show_load_error(const std::exception& error) {
-    wxMessageBox(to_wx(tr("Could not load file for editing:\n{}", error.what())), to_wx(_("Error")),
-                 wxOK | wxICON_ERROR);
-}
 
 }  // namespace
 
@@ -170,12 +156,8 @@ void EditorFrame::load_for_editing() {
         questions = std::move(records);
         time_limit = exam_time_limit(exam);
         return;
-    } catch (const IoError& e) {
-        show_load_error(e);
-    } catch (const JsonSyntaxError& e) {
-        show_load_error(e);
-    } catch (const ExamFormatError& e) {
-        show_load_error(e);
+    } catch (const UnusableFileError& e) {
+        show_message_box(tr("Could not load file for editing:\n{}", e.what()), _("Error"), wxOK | wxICON_ERROR);
     }
     // Without a path, "Save" asks for a file instead of replacing the unreadable one with
     // the empty exam the window now shows.
@@ -232,24 +214,15 @@ void EditorFrame::_save_all_and_write(const std::string& path) {
     try {
         write_exam_file(platform::u8path(path), time_limit_spin->GetValue(), questions);
     } catch (const IoError& e) {
-        wxMessageBox(to_wx(tr("Could not save file:\n{}", e.what())), to_wx(_("Error")), wxOK | wxICON_ERROR);
+        show_message_box(tr("Could not save file:\n{}", e.what()), _("Error"), wxOK | wxICON_ERROR);
         return;
     }
-    wxMessageBox(to_wx(tr("Successfully saved to {}", path)), to_wx(_("Success")));
+    show_message_box(tr("Successfully saved to {}", path), _("Success"));
 }
 
 void EditorFrame::update_listbox() {
     std::vector<std::string> wanted = question_list_entries(questions);
-    const ListRefresh plan = plan_list_refresh(shown_entries_, wanted);
-    if (plan.refill) {
-        list_box->Set(to_wx_array(wanted.begin(), wanted.end()));
-    } else {
-        for (std::size_t i = shown_entries_.size(); i > plan.remove_from; --i)
-            list_box->Delete(static_cast<unsigned>(i - 1));
-        for (const std::size_t i : plan.changed) list_box->SetString(static_cast<unsigned>(i), to_wx(wanted[i]));
-        if (plan.append_from < wanted.size())
-            list_box->Append(to_wx_array(wanted.begin() + static_cast<std::ptrdiff_t>(plan.append_from), wanted.end()));
-    }
+    refresh_list_box(list_box, shown_entries_, wanted);
     list_box->SetSelection(wxNOT_FOUND);
     shown_entries_ = std::move(wanted);
 }

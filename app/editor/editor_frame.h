@@ -10,7 +10,7 @@
 
 #include <wx/frame.h>
 
-#include "app/shell/json_text.h"
+#include "app/common/json_text.h"
 
 class wxButton;
 class wxCloseEvent;

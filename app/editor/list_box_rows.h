@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 class wxListBox;
 
@@ -17,5 +19,10 @@ inline constexpr std::size_t LARGE_LIST_ENTRIES = 1000;
 // minimum size, so that layouts never ask for its best size: the toolkit measures every
 // entry's text for that (about 0.45 s for 10,000 entries, again after every change).
 void use_uniform_rows(wxListBox* list, std::size_t entries);
+
+// Brings `list`, which shows `shown`, to show `wanted`: entries whose text is unchanged are left
+// alone (see plan_list_refresh), so a small edit costs a few entry updates instead of a refill.
+// The selection is left to the caller.
+void refresh_list_box(wxListBox* list, const std::vector<std::string>& shown, const std::vector<std::string>& wanted);
 
 }  // namespace velmo

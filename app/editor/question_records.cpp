@@ -5,9 +5,9 @@
 
 #include <fmt/format.h>
 
-#include "app/editor/exam_file.h"
-#include "app/shell/i18n.h"
-#include "app/shell/utf8.h"
+#include "app/common/exam_file.h"
+#include "app/common/i18n.h"
+#include "app/common/utf8.h"
 
 namespace velmo {
 
@@ -89,24 +89,6 @@ int time_limit_for_control(const Json& time_limit) {
     if (!(minutes >= MIN_TIME_LIMIT)) return MIN_TIME_LIMIT;
     if (minutes >= MAX_TIME_LIMIT) return MAX_TIME_LIMIT;
     return static_cast<int>(minutes);
-}
-
-ListRefresh plan_list_refresh(const std::vector<std::string>& shown,
-                              const std::vector<std::string>& wanted, std::size_t change_cost) {
-    ListRefresh plan;
-    const std::size_t common = std::min(shown.size(), wanted.size());
-    plan.remove_from = std::min(shown.size(), wanted.size());
-    plan.append_from = plan.remove_from;
-    for (std::size_t i = 0; i < common; ++i)
-        if (shown[i] != wanted[i]) plan.changed.push_back(i);
-    const std::size_t removed = shown.size() - common;
-    const std::size_t appended = wanted.size() - common;
-    const std::size_t partial_cost = (plan.changed.size() + removed) * change_cost + appended;
-    if (partial_cost > wanted.size()) {
-        plan = ListRefresh{};
-        plan.refill = true;
-    }
-    return plan;
 }
 
 }  // namespace velmo

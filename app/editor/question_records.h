@@ -1,5 +1,5 @@
 // Window-free rules of the exam editor: list entries, storing the edit controls into a
-// record, the records the editor accepts from a file, and refreshing a list in place.
+// record, and the records the editor accepts from a file.
 #pragma once
 
 #include <array>
@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/shell/json_text.h"
+#include "app/common/json_text.h"
 
 namespace velmo {
 
@@ -54,20 +54,5 @@ void check_editor_records(const Json& questions);
 // The time limit read from a file as the editor's control shows it: rounded to whole minutes
 // and held within MIN_TIME_LIMIT..MAX_TIME_LIMIT (a non-number gives MIN_TIME_LIMIT).
 int time_limit_for_control(const Json& time_limit);
-
-// How to bring a list showing `shown` to `wanted` with the fewest list operations.
-struct ListRefresh {
-    bool refill = false;                 // replace every entry (cheaper than the changes below)
-    std::size_t remove_from = 0;         // delete entries from this position on (when > wanted)
-    std::vector<std::size_t> changed;    // positions below both sizes whose text differs
-    std::size_t append_from = 0;         // append wanted[append_from..] (when wanted is longer)
-};
-
-// Plans the refresh. Changing or deleting one entry costs `change_cost` times as much as
-// putting one entry in during a refill or an append (wxGTK: about 0.3 ms against 0.075 ms);
-// when the changes would cost more than a refill, it plans a refill.
-ListRefresh plan_list_refresh(const std::vector<std::string>& shown,
-                              const std::vector<std::string>& wanted,
-                              std::size_t change_cost = 4);
 
 }  // namespace velmo

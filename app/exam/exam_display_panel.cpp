@@ -1,13 +1,18 @@
 #include "app/exam/exam_display_panel.h"
 
-#include <wx/arrstr.h>
+#include <wx/button.h>
+#include <wx/combobox.h>
 #include <wx/font.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
 
-#include "app/shell/app_globals.h"
-#include "app/shell/i18n.h"
-#include "app/shell/wx_text.h"
+#include "app/common/app_globals.h"
+#include "app/common/i18n.h"
+#include "app/common/wx_text.h"
+#include "app/exam/answer_box.h"
+#include "app/exam/exam_callbacks.h"
 
 namespace velmo {
 
@@ -70,10 +75,7 @@ void ExamDisplayPanel::display(const Json& q_data, std::size_t index, std::size_
     });
 
     const std::vector<std::string> entries = answer_entries(q_data, BLANK_CHOICE_TEXT);
-    wxArrayString items;
-    items.reserve(entries.size());
-    for (const std::string& entry : entries) items.push_back(to_wx(entry));
-    answer_combo->Set(items);
+    answer_combo->Set(to_wx_array(entries));
     const std::optional<std::size_t> chosen = preselected_entry(entries, user_answer_key);
     answer_combo->SetSelection(chosen ? static_cast<int>(*chosen) : wxNOT_FOUND);
 

@@ -5,16 +5,19 @@
 
 #include <cstddef>
 
-#include <wx/button.h>
-#include <wx/combobox.h>
 #include <wx/panel.h>
-#include <wx/stattext.h>
-#include <wx/textctrl.h>
 
-#include "app/exam/exam_callbacks.h"
-#include "app/exam/scoring.h"
+#include "app/exam/exam_record.h"
+
+class wxButton;
+class wxComboBox;
+class wxCommandEvent;
+class wxStaticText;
+class wxTextCtrl;
 
 namespace velmo {
+
+class ExamCallbacks;
 
 class ExamDisplayPanel : public wxPanel {
 public:

@@ -2,27 +2,27 @@
 
 #include <wx/accel.h>
 #include <wx/combobox.h>
-#include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/settings.h>
+#include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/textdlg.h>
 #include <wx/utils.h>
 
-#include "app/editor/exam_file.h"
-#include "app/platform/file_io.h"
+#include "app/common/exam_file.h"
+#include "app/common/i18n.h"
+#include "app/common/wx_text.h"
+#include "app/exam/countdown.h"
+#include "app/exam/exam_display_panel.h"
+#include "app/exam/jump_number.h"
+#include "app/exam/results_panel.h"
 #include "app/platform/platform.h"
-#include "app/shell/i18n.h"
-#include "app/shell/wx_text.h"
 
 namespace velmo {
 namespace {
 
 const Json NO_QUESTIONS = Json::array();
-
-void show_box(const std::string& message, const std::string& caption, long style) {
-    wxMessageBox(to_wx(message), to_wx(caption), style);
-}
 
 }  // namespace
 
@@ -42,7 +42,7 @@ ExamFrame::ExamFrame(wxWindow* parent, const std::string& path)
     if (!questions().empty()) {
         show_question(0);
     } else {
-        show_box(_("This exam file contains no questions."), _("Empty Exam"), wxOK | wxICON_WARNING);
+        show_message_box(_("This exam file contains no questions."), _("Empty Exam"), wxOK | wxICON_WARNING);
         CallAfter([this] { Close(); });
     }
 }
@@ -93,18 +93,11 @@ void ExamFrame::bind_events() {
 }
 
 bool ExamFrame::load_exam_data() {
-    const auto report = [](const std::exception& error) {
-        show_box(tr("Error loading exam file:\n{}", error.what()), _("Error"), wxOK | wxICON_ERROR);
-        return false;
-    };
     try {
         exam_data = read_exam_file(platform::u8path(filepath));
-    } catch (const IoError& error) {
-        return report(error);
-    } catch (const JsonSyntaxError& error) {
-        return report(error);
-    } catch (const ExamFormatError& error) {
-        return report(error);
+    } catch (const UnusableFileError& error) {
+        show_message_box(tr("Error loading exam file:\n{}", error.what()), _("Error"), wxOK | wxICON_ERROR);
+        return false;
     }
 
     user_answers.assign(questions().size(), std::nullopt);
@@ -143,7 +136,7 @@ void ExamFrame::on_tick() {
     timer_display->ChangeValue(to_wx(countdown_text(*time_left_seconds)));
     if (*time_left_seconds <= 0) {
         timer.Stop();
-        show_box(_("Time's up! The exam will now be submitted."), _("Time Expired"), wxOK | wxICON_INFORMATION);
+        show_message_box(_("Time's up! The exam will now be submitted."), _("Time Expired"), wxOK | wxICON_INFORMATION);
         show_results();
     }
 }
@@ -170,18 +163,21 @@ void ExamFrame::on_combo_enter() {
         wxBell();
         return;
     }
-    wxCommandEvent no_event;
-    on_next_question(no_event);
+    go_next();
 }
 
-void ExamFrame::on_next_question(wxCommandEvent&) {
+void ExamFrame::on_next_question(wxCommandEvent&) { go_next(); }
+
+void ExamFrame::on_prev_question(wxCommandEvent&) { go_previous(); }
+
+void ExamFrame::go_next() {
     if (current_question_index + 1 < questions().size())
         show_question(current_question_index + 1);
     else
         show_results();
 }
 
-void ExamFrame::on_prev_question(wxCommandEvent&) {
+void ExamFrame::go_previous() {
     if (current_question_index > 0) show_question(current_question_index - 1);
 }
 
@@ -193,7 +189,7 @@ void ExamFrame::on_jump_to_question(wxCommandEvent&) {
     if (const std::optional<std::size_t> index = jump_target_index(from_wx(dialog.GetValue()), count))
         show_question(*index);
     else
-        show_box(tr("Invalid number. Please enter a number between 1 and {}.", count), _("Error"),
+        show_message_box(tr("Invalid number. Please enter a number between 1 and {}.", count), _("Error"),
                  wxOK | wxICON_ERROR);
 }
 

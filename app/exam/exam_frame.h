@@ -9,17 +9,20 @@
 #include <string>
 
 #include <wx/frame.h>
-#include <wx/sizer.h>
-#include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/windowid.h>
 
 #include "app/exam/exam_callbacks.h"
-#include "app/exam/exam_display_panel.h"
-#include "app/exam/results_panel.h"
-#include "app/exam/scoring.h"
+#include "app/exam/exam_record.h"
+
+class wxBoxSizer;
+class wxKeyEvent;
+class wxTextCtrl;
 
 namespace velmo {
+
+class ExamDisplayPanel;
+class ResultsPanel;
 
 class ExamFrame : public wxFrame, public ExamCallbacks {
 public:
@@ -43,6 +46,10 @@ public:
     void on_jump_to_question(wxCommandEvent& event);
     void show_question(std::size_t index);
     void show_results();
+    // The next question, or the results after the last one.
+    void go_next();
+    // The question before, if there is one.
+    void go_previous();
 
     // State, for the panels' owner and for tests.
     const Json& questions() const;
@@ -50,10 +57,6 @@ public:
     std::size_t question_index() const { return current_question_index; }
     std::optional<long long> seconds_left() const { return time_left_seconds; }
     bool timer_running() const { return timer.IsRunning(); }
-    // Command identifiers of Alt+N, Alt+P and Alt+J.
-    int next_command_id() const { return next_id; }
-    int prev_command_id() const { return prev_id; }
-    int jump_command_id() const { return jump_id; }
 
     // The window's controls (all owned by its content panel).
     wxBoxSizer* main_sizer = nullptr;

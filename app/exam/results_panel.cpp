@@ -2,14 +2,19 @@
 
 #include <vector>
 
+#include <wx/button.h>
 #include <wx/font.h>
+#include <wx/scrolwin.h>
 #include <wx/settings.h>
+#include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "app/shell/i18n.h"
-#include "app/shell/wx_text.h"
+#include "app/common/i18n.h"
+#include "app/common/wx_text.h"
+#include "app/exam/exam_callbacks.h"
+#include "app/exam/scoring.h"
 
 namespace velmo {
 namespace {

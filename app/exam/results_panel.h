@@ -3,16 +3,20 @@
 #pragma once
 
 #include <chrono>
+#include <string>
 
-#include <wx/button.h>
 #include <wx/panel.h>
-#include <wx/scrolwin.h>
-#include <wx/sizer.h>
 
-#include "app/exam/exam_callbacks.h"
-#include "app/exam/scoring.h"
+#include "app/exam/exam_record.h"
+
+class wxBoxSizer;
+class wxButton;
+class wxCommandEvent;
+class wxScrolledWindow;
 
 namespace velmo {
+
+class ExamCallbacks;
 
 class ResultsPanel : public wxPanel {
 public:

@@ -1,22 +1,21 @@
 // Start-up and end of app: settles the language and catalogue, starts the toolkit, runs the
 // update check, then shows the welcome window and runs the event loop.
-#include <cstdio>
 #include <exception>
 #include <iostream>
+#include <string>
 
-#include <fmt/format.h>
 #include <wx/app.h>
 #include <wx/init.h>
 #include <wx/intl.h>
 #include <wx/log.h>
-#include <wx/msgdlg.h>
 
+#include "app/common/app_globals.h"
+#include "app/common/diagnostics.h"
+#include "app/common/i18n.h"
+#include "app/common/wx_text.h"
 #include "app/platform/platform.h"
-#include "app/shell/app_globals.h"
-#include "app/shell/i18n.h"
 #include "app/shell/startup.h"
 #include "app/shell/welcome_frame.h"
-#include "app/shell/wx_text.h"
 #include "app/update/update_checker.h"
 
 namespace velmo {
@@ -40,8 +39,7 @@ bool MainApp::OnInit() {
         wxLogNull quiet;
         locale.Init();
     } catch (const std::exception& e) {
-        fmt::print("Warning: Could not initialize wx.Locale: {}\n", e.what());
-        std::fflush(stdout);
+        print_diagnostic(std::cout, std::string("Warning: Could not initialize wx.Locale: ") + e.what());
     }
     auto* frame = new WelcomeFrame();
     frame->Show();
@@ -57,10 +55,8 @@ bool MainApp::OnExceptionInMainLoop() {
     } catch (...) {
         what = "unknown error";
     }
-    std::fprintf(stderr, "Unexpected error: %s\n", what.c_str());
-    std::fflush(stderr);
-    wxMessageBox(to_wx(tr("An unexpected error occurred:\n{}", what)), to_wx(_("Error")),
-                 wxOK | wxICON_ERROR);
+    print_diagnostic(std::cerr, "Unexpected error: " + what);
+    show_message_box(tr("An unexpected error occurred:\n{}", what), _("Error"), wxOK | wxICON_ERROR);
     return true;
 }
 
@@ -75,8 +71,7 @@ int run() {
     char name[] = "app";
     char* argv[] = {name, nullptr};
     if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "Cannot start the user interface: no display is available "
-                             "(is DISPLAY set?).\n");
+        print_diagnostic(std::cerr, "Cannot start the user interface: no display is available (is DISPLAY set?).");
         return 1;
     }
     struct ToolkitCleanup {
@@ -104,10 +99,10 @@ int main() {
     try {
         return velmo::run();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "Error: %s\n", e.what());
+        velmo::print_diagnostic(std::cerr, std::string("Error: ") + e.what());
         return 1;
     } catch (...) {
-        std::fprintf(stderr, "Error: unknown error\n");
+        velmo::print_diagnostic(std::cerr, "Error: unknown error");
         return 1;
     }
 }

@@ -1,14 +1,15 @@
 #include "app/shell/config.h"
 
-#include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <fmt/format.h>
 
-#include "app/platform/file_io.h"
+#include "app/common/diagnostics.h"
+#include "app/common/file_io.h"
 #include "app/platform/platform.h"
 
 namespace velmo {
@@ -20,8 +21,7 @@ Json load_config() {
     try {
         Json parsed = parse_json_document(read_file(path));
         if (parsed.is_object()) return parsed;
-    } catch (const IoError&) {
-    } catch (const JsonSyntaxError&) {
+    } catch (const UnusableFileError&) {
     }
     return Json::object();
 }
@@ -39,9 +39,7 @@ std::optional<std::string> number_a_rewrite_would_change(const std::filesystem::
     try {
         text = read_file(path);
         if (!parse_json_document(text).is_object()) return std::nullopt;
-    } catch (const IoError&) {
-        return std::nullopt;
-    } catch (const JsonSyntaxError&) {
+    } catch (const UnusableFileError&) {
         return std::nullopt;
     }
     const std::vector<InexactNumber> numbers = inexact_numbers(text);
@@ -55,15 +53,13 @@ std::optional<std::string> number_a_rewrite_would_change(const std::filesystem::
 
 void save_config(const Json& config_data) {
     if (const auto reason = number_a_rewrite_would_change(platform::u8path(CONFIG_FILE))) {
-        fmt::print("Error saving config: {}\n", *reason);
-        std::fflush(stdout);
+        print_diagnostic(std::cout, "Error saving config: " + *reason);
         return;
     }
     try {
         write_file_atomic(platform::u8path(CONFIG_FILE), dump_json_document(config_data, true));
     } catch (const IoError& e) {
-        fmt::print("Error saving config: {}\n", e.what());
-        std::fflush(stdout);
+        print_diagnostic(std::cout, std::string("Error saving config: ") + e.what());
     }
 }
 

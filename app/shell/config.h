@@ -1,7 +1,7 @@
 // The configuration file "config.json" in the current working directory.
 #pragma once
 
-#include "app/shell/json_text.h"
+#include "app/common/json_text.h"
 
 namespace velmo {
 

@@ -2,11 +2,12 @@
 
 #include <system_error>
 
-#include "app/platform/file_io.h"
+#include "app/common/app_globals.h"
+#include "app/common/diagnostics.h"
+#include "app/common/file_io.h"
+#include "app/common/i18n.h"
 #include "app/platform/platform.h"
-#include "app/shell/app_globals.h"
 #include "app/shell/config.h"
-#include "app/shell/i18n.h"
 
 namespace velmo {
 
@@ -49,7 +50,7 @@ std::string settle_lang_code(const Json& config, const fs::path& locale_dir, con
     try {
         code = detect_lang_code(locale_dir, probe);
     } catch (const std::exception& e) {
-        out << "Could not autodetect language: " << e.what() << std::endl;
+        print_diagnostic(out, std::string("Could not autodetect language: ") + e.what());
     }
     if (code.empty()) code = "en";
     return code;
@@ -60,18 +61,18 @@ bool is_plain_folder_name(const std::string& code) {
            code.find_first_of(std::string_view("/\\:\0", 4)) == std::string::npos;
 }
 
-std::optional<fs::path> catalog_path(const fs::path& locale_dir, const std::string& lang) {
+std::optional<fs::path> catalogue_path(const fs::path& locale_dir, const std::string& lang) {
     if (!is_plain_folder_name(lang)) return std::nullopt;
     return locale_dir / platform::u8path(lang) / "LC_MESSAGES" / (std::string(APP_NAME) + ".mo");
 }
 
-std::optional<MoCatalog> load_catalog(const fs::path& locale_dir, const std::string& lang) {
-    const auto path = catalog_path(locale_dir, lang);
+std::optional<MoCatalogue> load_catalogue(const fs::path& locale_dir, const std::string& lang) {
+    const auto path = catalogue_path(locale_dir, lang);
     std::error_code ec;
     if (!path || !fs::exists(*path, ec)) return std::nullopt;
     const std::string bytes = read_file(*path);
     try {
-        return MoCatalog::parse(bytes);
+        return MoCatalogue::parse(bytes);
     } catch (const MoFormatError& e) {
         throw MoFormatError(platform::to_utf8(*path) + ": " + e.what());
     }
@@ -84,7 +85,7 @@ void prepare_startup(const fs::path& program_dir, const LanguageProbe& probe, st
     DOC_DIR = program_dir / "doc";
     const Json config = load_config();
     lang_code = settle_lang_code(config, LOCALE_DIR, probe, out);
-    install_catalog(load_catalog(LOCALE_DIR, lang_code));
+    install_catalogue(load_catalogue(LOCALE_DIR, lang_code));
     BLANK_CHOICE_TEXT = _("-- Select an Answer --");
 }
 

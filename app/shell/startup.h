@@ -7,8 +7,8 @@
 #include <ostream>
 #include <string>
 
-#include "app/shell/json_text.h"
-#include "app/shell/mo_catalog.h"
+#include "app/common/json_text.h"
+#include "app/common/mo_catalogue.h"
 
 namespace velmo {
 
@@ -41,17 +41,17 @@ std::string settle_lang_code(const Json& config, const std::filesystem::path& lo
 bool is_plain_folder_name(const std::string& code);
 
 // <locale_dir>/<lang>/LC_MESSAGES/velmora.mo, when `lang` is a plain folder name.
-std::optional<std::filesystem::path> catalog_path(const std::filesystem::path& locale_dir,
-                                                  const std::string& lang);
+std::optional<std::filesystem::path> catalogue_path(const std::filesystem::path& locale_dir,
+                                                    const std::string& lang);
 
 // The catalogue of `lang`, or std::nullopt when there is no catalogue file.
 // Throws IoError (the file cannot be read) or MoFormatError (it is not a valid catalogue).
-std::optional<MoCatalog> load_catalog(const std::filesystem::path& locale_dir,
-                                      const std::string& lang);
+std::optional<MoCatalogue> load_catalogue(const std::filesystem::path& locale_dir,
+                                          const std::string& lang);
 
 // Runs start-up up to the toolkit, in order: lib first in PATH, load_config, lang_code, the
 // catalogue installed as `_`, BLANK_CHOICE_TEXT; also sets LOCALE_DIR and DOC_DIR from
-// `program_dir`. Diagnostic lines go to `out`. Throws what load_catalog throws.
+// `program_dir`. Diagnostic lines go to `out`. Throws what load_catalogue throws.
 void prepare_startup(const std::filesystem::path& program_dir, const LanguageProbe& probe,
                      std::ostream& out);
 

@@ -4,21 +4,20 @@
 
 #include <wx/button.h>
 #include <wx/filedlg.h>
-#include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
 
+#include "app/common/app_globals.h"
+#include "app/common/i18n.h"
+#include "app/common/wx_text.h"
 #include "app/editor/editor_frame.h"
 #include "app/exam/exam_frame.h"
 #include "app/platform/file_url.h"
 #include "app/platform/platform.h"
-#include "app/shell/app_globals.h"
 #include "app/shell/config.h"
-#include "app/shell/i18n.h"
 #include "app/shell/startup.h"
-#include "app/shell/wx_text.h"
 
 namespace velmo {
 
@@ -123,10 +122,10 @@ void WelcomeFrame::on_lang_change(wxCommandEvent&) {
     Json config = load_config();
     config["language"] = *new_lang_code;
     save_config(config);
-    wxMessageBox(to_wx(tr("Language has been set to {}. Please restart the application for the "
-                          "changes to take full effect.",
-                          selected_display_name)),
-                 to_wx(_("Language Changed")), wxOK | wxICON_INFORMATION);
+    show_message_box(tr("Language has been set to {}. Please restart the application for the "
+                        "changes to take full effect.",
+                        selected_display_name),
+                     _("Language Changed"), wxOK | wxICON_INFORMATION);
 }
 
 void WelcomeFrame::on_help() {
@@ -145,8 +144,8 @@ void WelcomeFrame::on_help() {
         open_help_page(fs::absolute(*final_path).lexically_normal());
         return;
     }
-    wxMessageBox(to_wx(_("Help documentation could not be found in the 'doc' folder.")),
-                 to_wx(_("Help Not Found")), wxOK | wxICON_ERROR);
+    show_message_box(_("Help documentation could not be found in the 'doc' folder."), _("Help Not Found"),
+                     wxOK | wxICON_ERROR);
 }
 
 void WelcomeFrame::on_open() {

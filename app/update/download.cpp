@@ -10,7 +10,7 @@
 
 #include <fmt/format.h>
 
-#include "app/platform/file_io.h"
+#include "app/common/file_io.h"
 #include "app/platform/platform.h"
 
 namespace velmo {

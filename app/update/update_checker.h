@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/shell/i18n.h"
+#include "app/common/i18n.h"
 #include "app/update/update_flow.h"
 
 namespace velmo {
@@ -20,9 +20,7 @@ void check_for_updates(const UpdateCheckArgs& args, const UpdateEnvironment& env
 void _download_and_apply_update(const std::string& download_url, const std::string& lang_code,
                                 const Translate& _, const UpdateEnvironment& env = {});
 
-// Full path of the running executable, and its folder. Throw std::system_error when the
-// system cannot tell.
-std::string get_app_path();
-std::string get_app_dir();
+// get_app_path() and get_app_dir() (update_flow.h) tell the updater's folder and the program
+// it starts again: the environment's defaults, which the window-free flow calls.
 
 }  // namespace velmo

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-#include <wx/msgdlg.h>
 #include <wx/progdlg.h>
 
-#include "app/shell/wx_text.h"
+#include "app/common/wx_text.h"
 
 namespace velmo {
 
@@ -25,11 +24,11 @@ void ProgressDialogSink::update(int percent) {
 }
 
 bool WxUpdateUi::ask_yes_no(const std::string& message, const std::string& caption) {
-    return wxMessageBox(to_wx(message), to_wx(caption), wxYES_NO | wxICON_QUESTION, nullptr) == wxYES;
+    return show_message_box(message, caption, wxYES_NO | wxICON_QUESTION) == wxYES;
 }
 
 void WxUpdateUi::show_error(const std::string& message, const std::string& caption) {
-    wxMessageBox(to_wx(message), to_wx(caption), wxOK | wxICON_ERROR, nullptr);
+    show_message_box(message, caption, wxOK | wxICON_ERROR);
 }
 
 std::unique_ptr<ProgressSink> WxUpdateUi::open_progress(const std::string& title, const std::string& message) {

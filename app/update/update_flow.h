@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/common/i18n.h"
 #include "app/platform/platform.h"
-#include "app/shell/i18n.h"
 #include "app/update/download.h"
 #include "app/update/https_client.h"
 
@@ -29,12 +29,19 @@ struct UpdateCheckArgs {
 // Flushes the standard streams and ends the process with status 0 at once.
 [[noreturn]] void end_process_after_hand_over();
 
+// Full path of the application executable (the running app), and its folder, as UTF-8 text.
+// Throw std::system_error when the system cannot tell.
+std::string get_app_path();
+std::string get_app_dir();
+
 // What the update client takes from the system. The defaults are the real ones; tests put in
 // their own certificate authority, folders and end of the process.
 struct UpdateEnvironment {
     HttpsOptions https;
     std::function<std::filesystem::path()> temp_dir = platform::temp_dir;
-    std::function<std::filesystem::path()> executable_path = platform::executable_path;
+    // Where the updater is looked for, and the program it starts again.
+    std::function<std::string()> app_path = get_app_path;
+    std::function<std::string()> app_dir = get_app_dir;
     std::function<void(const std::filesystem::path&, const std::vector<std::string>&)> start_process =
         platform::start_process;
     // Must not return normally; a test may throw something that is no std::exception.
@@ -58,9 +65,16 @@ public:
 // space. Throws HttpsError, or std::runtime_error for a body that is not UTF-8.
 std::string read_version_file(const std::string& version_url, const HttpsOptions& https = {});
 
+// The download and hand-over that the check starts when the user says Yes, given the check's
+// download_url, lang_code and translation function.
+using DownloadAndApply =
+    std::function<void(const std::string& download_url, const std::string& lang_code, const Translate& _)>;
+
 // The whole check. Any error is reported as one "Update check failed: " line on standard
-// output; returns normally unless the updater was started (then env.end_process ends it).
-void run_update_check(const UpdateCheckArgs& args, UpdateUi& ui, const UpdateEnvironment& env);
+// output, also one that leaves `download_and_apply`; returns normally unless the updater was
+// started (then env.end_process ends it).
+void run_update_check(const UpdateCheckArgs& args, UpdateUi& ui, const UpdateEnvironment& env,
+                      const DownloadAndApply& download_and_apply);
 
 // Downloads the archive into "update.zip" in the temporary folder with a progress dialog,
 // then starts the updater beside the executable and ends the process. A failure shows a box

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "app/shell/utf8.h"
+#include "app/common/utf8.h"
 
 namespace velmo {
 

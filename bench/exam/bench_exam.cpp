@@ -21,9 +21,10 @@
 #include <wx/scrolwin.h>
 #include <wx/utils.h>
 
-#include "app/editor/exam_file.h"
+#include "app/common/app_globals.h"
+#include "app/common/exam_file.h"
 #include "app/exam/exam_frame.h"
-#include "app/shell/app_globals.h"
+#include "app/exam/results_panel.h"
 #include "tests/support/gui_test_support.h"
 #include "tests/support/temp_dir.h"
 
@@ -190,18 +191,17 @@ void bench_exam(const test::TempDir& dir, wxFrame* welcome, int count) {
     std::printf("%d questions: ... and shown on screen:              %7.2f ms\n", count, ms_since(start));
 
     constexpr int steps = 500;
-    wxCommandEvent event;
     double worst_next = 0, worst_prev = 0, total_next = 0, total_prev = 0;
     for (int i = 0; i < steps; ++i) {
         start = Clock::now();
-        frame->on_next_question(event);
+        frame->go_next();
         const double t = ms_since(start);
         total_next += t;
         worst_next = std::max(worst_next, t);
     }
     for (int i = 0; i < steps; ++i) {
         start = Clock::now();
-        frame->on_prev_question(event);
+        frame->go_previous();
         const double t = ms_since(start);
         total_prev += t;
         worst_prev = std::max(worst_prev, t);

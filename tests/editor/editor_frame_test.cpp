@@ -12,10 +12,10 @@
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
-#include "app/editor/exam_file.h"
+#include "app/common/exam_file.h"
+#include "app/common/i18n.h"
+#include "app/common/mo_catalogue.h"
 #include "app/editor/question_records.h"
-#include "app/shell/i18n.h"
-#include "app/shell/mo_catalog.h"
 #include "tests/editor/dialog_answers.h"
 #include "tests/support/gui_test_support.h"
 #include "tests/support/named_pipe.h"
@@ -171,7 +171,7 @@ TEST_F(EditorFrameTest, LabelsAndFonts) {
 }
 
 TEST_F(EditorFrameTest, TurkishCatalogue) {
-    install_catalog(MoCatalog::parse(slurp(VELMO_PROGRAM_DIR "/locale/tr/LC_MESSAGES/velmora.mo")));
+    install_catalogue(MoCatalogue::parse(slurp(VELMO_PROGRAM_DIR "/locale/tr/LC_MESSAGES/velmora.mo")));
     EditorFrame* frame = open(nullptr);
     std::vector<std::string> letters;
     for (wxWindow* child : frame->editor_panel->GetChildren())
@@ -180,7 +180,7 @@ TEST_F(EditorFrameTest, TurkishCatalogue) {
     click(frame->add_button);
     std::vector<ShownBox> boxes;
     open("42", &boxes, 1);
-    install_catalog(std::nullopt);
+    install_catalogue(std::nullopt);
 
     EXPECT_EQ(utf8(frame->GetTitle()), "Sınav Düzenleyici");
     EXPECT_EQ(utf8(frame->save_as_button->GetLabel()), "Farklı Kaydet...");

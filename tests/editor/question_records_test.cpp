@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/editor/exam_file.h"
+#include "app/common/exam_file.h"
+#include "app/editor/list_box_refresh.h"
 
 namespace velmo {
 namespace {

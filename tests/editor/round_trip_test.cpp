@@ -6,7 +6,9 @@
 #include <wx/textctrl.h>
 
 #include "app/editor/editor_frame.h"
+#include "app/exam/exam_display_panel.h"
 #include "app/exam/exam_frame.h"
+#include "app/exam/results_panel.h"
 #include "tests/editor/dialog_answers.h"
 #include "tests/support/gui_test_support.h"
 #include "tests/support/temp_dir.h"

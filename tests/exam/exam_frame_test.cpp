@@ -1,10 +1,14 @@
 // The exam window, built for exam files in a temporary folder under a stand-in for the
 // welcome window, and driven through its handlers and the keyboard.
+#include <wx/button.h>
 #include <wx/frame.h>
+#include <wx/scrolwin.h>
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
 
+#include "app/exam/exam_display_panel.h"
 #include "app/exam/exam_frame.h"
+#include "app/exam/results_panel.h"
 #include "tests/exam/exam_gui_support.h"
 #include "tests/support/named_pipe.h"
 #include "tests/support/temp_dir.h"

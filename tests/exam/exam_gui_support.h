@@ -15,8 +15,8 @@
 #include <wx/textdlg.h>
 #include <wx/window.h>
 
+#include "app/common/app_globals.h"
 #include "app/exam/exam_callbacks.h"
-#include "app/shell/app_globals.h"
 #include "tests/support/gui_test_support.h"
 
 namespace velmo::test {

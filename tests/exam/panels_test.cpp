@@ -1,6 +1,7 @@
 // The question panel and the results panel, each built against a recording owner.
 #include <algorithm>
 
+#include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/scrolwin.h>
 #include <wx/settings.h>

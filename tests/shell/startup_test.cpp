@@ -14,9 +14,9 @@
 #include <cstdlib>
 #endif
 
+#include "app/common/app_globals.h"
+#include "app/common/i18n.h"
 #include "app/platform/platform.h"
-#include "app/shell/app_globals.h"
-#include "app/shell/i18n.h"
 #include "tests/support/mo_bytes.h"
 #include "tests/support/temp_dir.h"
 
@@ -131,16 +131,16 @@ TEST(Startup, DetectionLooksForARealFolderWithItsExactName) {
 
 TEST(Startup, OnlyPlainNamesBuildCataloguePaths) {
     for (const std::string ok : {"en", "tr", "xx_YY", " TR "})
-        EXPECT_EQ(catalog_path("/loc", ok), fs::path("/loc") / ok / "LC_MESSAGES" / "velmora.mo") << ok;
+        EXPECT_EQ(catalogue_path("/loc", ok), fs::path("/loc") / ok / "LC_MESSAGES" / "velmora.mo") << ok;
     for (const std::string& bad : std::vector<std::string>{"", ".", "..", "../tr", "a/b", "a\\b", "c:", std::string("t\0r", 3)})
-        EXPECT_EQ(catalog_path("/loc", bad), std::nullopt) << bad;
+        EXPECT_EQ(catalogue_path("/loc", bad), std::nullopt) << bad;
 }
 
 // Start-up in a program folder of its own, with the working directory elsewhere.
 class PrepareStartup : public ::testing::Test {
 protected:
     void TearDown() override {
-        install_catalog(std::nullopt);
+        install_catalogue(std::nullopt);
         if (saved_path_) platform::set_env("PATH", *saved_path_);
         else unset_path();
     }
@@ -153,7 +153,7 @@ protected:
         return out.str();
     }
 
-    void write_catalog(const std::string& lang, const std::string& bytes) {
+    void write_catalogue(const std::string& lang, const std::string& bytes) {
         program_.write("locale/" + lang + "/LC_MESSAGES/velmora.mo", bytes);
     }
     void configure(const std::string& json) { work_.write("config.json", json); }
@@ -166,7 +166,7 @@ protected:
 
 TEST_F(PrepareStartup, InstallsTheCatalogueOfTheConfiguredLanguage) {
     configure(R"({"language": "tr"})");
-    write_catalog("tr", test::make_mo({{"-- Select an Answer --", "-- Bir Cevap Se\xC3\xA7in --"},
+    write_catalogue("tr", test::make_mo({{"-- Select an Answer --", "-- Bir Cevap Se\xC3\xA7in --"},
                                        {"Exit", "\xC3\x87\xC4\xB1k\xC4\xB1\xC5\x9F"}}));
     platform::set_env("PATH", "/usr/bin");
     EXPECT_EQ(start(), "");
@@ -186,7 +186,7 @@ TEST_F(PrepareStartup, WithoutCatalogueTextsStayEnglish) {
         // A code that is no plain folder name is kept, but never becomes a path.
         {R"({"language": "../tr"})", "../tr"},
     };
-    write_catalog("../tr", "not a catalogue");  // <program>/tr/LC_MESSAGES/velmora.mo
+    write_catalogue("../tr", "not a catalogue");  // <program>/tr/LC_MESSAGES/velmora.mo
     for (const auto& c : cases) {
         configure(c.config);
         unset_path();
@@ -200,9 +200,9 @@ TEST_F(PrepareStartup, WithoutCatalogueTextsStayEnglish) {
 
 TEST_F(PrepareStartup, AnUnusableCatalogueEndsStartUp) {
     configure(R"({"language": "tr"})");
-    write_catalog("tr", "\xde\x12\x04\x95 truncated");
+    write_catalogue("tr", "\xde\x12\x04\x95 truncated");
     EXPECT_THROW(start(), MoFormatError);
-    write_catalog("tr", "");
+    write_catalogue("tr", "");
     try {
         start();
         FAIL() << "an empty catalogue was accepted";

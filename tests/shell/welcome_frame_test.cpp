@@ -17,11 +17,11 @@
 #include <wx/stattext.h>
 #include <wx/uiaction.h>
 
+#include "app/common/app_globals.h"
+#include "app/common/exam_file.h"
+#include "app/common/i18n.h"
 #include "app/editor/editor_frame.h"
-#include "app/editor/exam_file.h"
 #include "app/exam/exam_frame.h"
-#include "app/shell/app_globals.h"
-#include "app/shell/i18n.h"
 #include "tests/support/dialog_expectations.h"
 #include "tests/support/gui_test_support.h"
 #include "tests/support/mo_bytes.h"
@@ -102,7 +102,7 @@ protected:
     void TearDown() override {
         for (wxWindow* w : wxTopLevelWindows) w->Destroy();
         test::pump_events();
-        install_catalog(std::nullopt);
+        install_catalogue(std::nullopt);
         lang_code = "en";
     }
 
@@ -242,7 +242,7 @@ TEST_F(WelcomeFrameTest, HelpAndExitShowOurLabelsWhateverTheSystemLanguage) {
 }
 
 TEST_F(WelcomeFrameTest, TextsComeFromTheCatalogueButLanguageNamesDoNot) {
-    install_catalog(MoCatalog::parse(test::make_mo(
+    install_catalogue(MoCatalogue::parse(test::make_mo(
         {{"Quiz Tool", "S\xC4\xB1nav Arac\xC4\xB1"}, {"Exit", "\xC3\x87\xC4\xB1k\xC4\xB1\xC5\x9F"},
          {"English", "\xC4\xB0ngilizce"}})));
     WelcomeFrame* frame = make("tr");

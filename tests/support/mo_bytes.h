@@ -24,7 +24,6 @@ inline std::string make_mo(std::vector<std::pair<std::string, std::string>> entr
     std::uint32_t data = translations + 8 * n;
     put(0x950412de); put(0); put(n); put(originals); put(translations); put(0); put(0);
     std::string blob;
-    std::vector<std::uint32_t> table;
     for (int pass = 0; pass < 2; ++pass) {
         for (const auto& [id, str] : entries) {
             const std::string& s = pass == 0 ? id : str;

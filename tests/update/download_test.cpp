@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/platform/file_io.h"
+#include "app/common/file_io.h"
 #include "tests/support/temp_dir.h"
 #include "tests/update/support/test_servers.h"
 

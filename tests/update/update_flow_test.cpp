@@ -5,8 +5,8 @@
 
 #include <set>
 
-#include "app/platform/file_io.h"
-#include "app/shell/mo_catalog.h"
+#include "app/common/file_io.h"
+#include "app/common/mo_catalogue.h"
 #include "app/update/version.h"
 #include "tests/update/support/update_fixture.h"
 
@@ -69,7 +69,9 @@ protected:
     std::string check(const UpdateCheckArgs& a) {
         ::testing::internal::CaptureStdout();
         try {
-            run_update_check(a, ui, env);
+            run_update_check(a, ui, env, [this](const std::string& url, const std::string& lang, const Translate& t) {
+                run_download_and_apply(url, lang, t, ui, env);
+            });
         } catch (...) {
             ::testing::internal::GetCapturedStdout();
             throw;
@@ -255,9 +257,9 @@ TEST_F(UpdateFlowTest, EveryTextItShowsHasATurkishTranslation) {
     check(a);
     EXPECT_EQ(texts.size(), 8u);
 
-    const auto catalog = MoCatalog::parse(read_file(VELMO_PROGRAM_DIR "/locale/tr/LC_MESSAGES/velmora.mo"));
+    const auto catalogue = MoCatalogue::parse(read_file(VELMO_PROGRAM_DIR "/locale/tr/LC_MESSAGES/velmora.mo"));
     for (const auto& text : texts) {
-        const std::string* turkish = catalog.find(text);
+        const std::string* turkish = catalogue.find(text);
         ASSERT_NE(turkish, nullptr) << text;
         EXPECT_NE(*turkish, text);
         EXPECT_EQ(std::count(turkish->begin(), turkish->end(), '{'), std::count(text.begin(), text.end(), '{')) << text;

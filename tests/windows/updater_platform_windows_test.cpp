@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "tests/support/temp_dir.h"
@@ -84,6 +85,42 @@ TEST(UpdaterCleanupScript, DeletesAFileWhosePathHasTurkishLetters) {
     const fs::path archive = dir.path() / path_from_utf8("Ayşe Yılmaz Geçici") / "update.zip";
     start_cleanup(dir, archive);
     EXPECT_TRUE(test::wait_for_file(archive, true));
+}
+
+// Points TMP, which the system's temporary folder follows, at `folder` while it lives.
+class TemporaryFolderVariable {
+public:
+    explicit TemporaryFolderVariable(const fs::path& folder) {
+        const DWORD n = ::GetEnvironmentVariableW(L"TMP", nullptr, 0);
+        if (n > 0) {
+            std::wstring value(n, L'\0');
+            value.resize(::GetEnvironmentVariableW(L"TMP", value.data(), n));
+            saved_ = value;
+        }
+        ::SetEnvironmentVariableW(L"TMP", folder.c_str());
+    }
+    ~TemporaryFolderVariable() { ::SetEnvironmentVariableW(L"TMP", saved_ ? saved_->c_str() : nullptr); }
+    TemporaryFolderVariable(const TemporaryFolderVariable&) = delete;
+    TemporaryFolderVariable& operator=(const TemporaryFolderVariable&) = delete;
+
+private:
+    std::optional<std::wstring> saved_;
+};
+
+TEST(UpdaterTempFolder, IsTheExistingFolderWithoutTrailingSeparator) {
+    test::TempDir dir;
+    const fs::path folder = dir.path() / path_from_utf8("Geçici Dosyalar ığ");
+    fs::create_directories(folder);
+    TemporaryFolderVariable tmp(folder.wstring() + L"\\");
+    EXPECT_EQ(path_to_utf8(temp_dir()), path_to_utf8(folder));
+}
+
+TEST(UpdaterTempFolder, MissingFolderIsASystemError) {
+    test::TempDir dir;
+    TemporaryFolderVariable tmp(dir.path() / "missing");
+    EXPECT_THROW(temp_dir(), std::system_error);
+    TemporaryFolderVariable file(dir.write("file.txt", "x"));
+    EXPECT_THROW(temp_dir(), std::system_error);
 }
 
 }  // namespace

@@ -24,7 +24,8 @@ public:
         std::filesystem::create_directories(temp());
         env.https = trust_test_authority();
         env.temp_dir = [this] { return temp(); };
-        env.executable_path = [this] { return app_path(); };
+        env.app_path = [this] { return platform::to_utf8(app_path()); };
+        env.app_dir = [this] { return platform::to_utf8(app_dir()); };
         env.end_process = [] { throw ProcessEnded{}; };
     }
 
