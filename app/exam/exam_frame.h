@@ -50,6 +50,8 @@ public:
     std::size_t question_index() const { return current_question_index; }
     std::optional<long long> seconds_left() const { return time_left_seconds; }
     bool timer_running() const { return timer.IsRunning(); }
+    // Milliseconds from one tick of the countdown to the next.
+    int timer_interval() const { return timer.GetInterval(); }
     // Command identifiers of Alt+N, Alt+P and Alt+J.
     int next_command_id() const { return next_id; }
     int prev_command_id() const { return prev_id; }
