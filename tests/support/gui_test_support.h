@@ -10,8 +10,13 @@
 #include <wx/window.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
+
+// Sizes and points as failure messages print them.
+inline void PrintTo(const wxSize& size, std::ostream* out) { *out << size.x << "x" << size.y; }
+inline void PrintTo(const wxPoint& point, std::ostream* out) { *out << "(" << point.x << ", " << point.y << ")"; }
 
 namespace velmo::test {
 
