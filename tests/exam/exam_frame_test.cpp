@@ -1,7 +1,6 @@
 // The exam window, built for exam files in a temporary folder under a stand-in for the
 // welcome window, and driven through its handlers and the keyboard.
 #include <wx/frame.h>
-#include <wx/uiaction.h>
 #include <wx/weakref.h>
 
 #include "app/exam/exam_frame.h"
@@ -385,10 +384,7 @@ TEST_F(ExamFrameTest, AfterTheResultsTheKeyboardReachesTheButtonsAndTheShortcuts
 
     // A click into the second question's text, then Alt+N: a new summary replaces the review
     // and has the focus again.
-    wxUIActionSimulator mouse;
-    mouse.MouseMove(texts[1]->GetScreenRect().GetPosition() + wxPoint(10, 10));
-    mouse.MouseClick();
-    run_events_until([&] { return focus() == texts[1]; });
+    click(texts[1]);
     EXPECT_EQ(focus(), texts[1]);
     press('N', wxMOD_ALT);
     EXPECT_FALSE(results->review_scroller());

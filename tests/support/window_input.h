@@ -12,6 +12,7 @@
 #include <utility>
 
 #include <gtest/gtest.h>
+#include <wx/anybutton.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/eventfilter.h>
@@ -58,26 +59,27 @@ private:
     bool seen_ = false;
 };
 
-// Clicks `button` with the mouse: raises its window, moves the pointer to the middle of the
-// button and presses and releases the left button.
-inline void click(wxWindow* button) {
-    if (!button) {
-        ADD_FAILURE() << "no button to click";
+// Clicks `window` (a button, or any control) with the mouse: raises its top-level window,
+// moves the pointer to the middle of the control and presses and releases the left button.
+// A button must report the click; any other control must get the release of the button.
+inline void click(wxWindow* window) {
+    if (!window) {
+        ADD_FAILURE() << "nothing to click";
         return;
     }
-    const std::string label = utf8(button->GetLabel());
-    if (!button->IsShownOnScreen()) {
+    const std::string label = utf8(window->GetLabel());
+    if (!window->IsShownOnScreen()) {
         ADD_FAILURE() << "cannot click \"" << label << "\": it is not on the screen";
         return;
     }
-    wxGetTopLevelParent(button)->Raise();
+    wxGetTopLevelParent(window)->Raise();
     pump_events();
+    const wxEventType reported = dynamic_cast<wxAnyButton*>(window) ? wxEVT_BUTTON : wxEVT_LEFT_UP;
     const EventWatch clicked(
-        [button](wxEvent& e) { return e.GetEventType() == wxEVT_BUTTON && e.GetEventObject() == button; });
-    const wxRect area = button->GetScreenRect();
-    const wxPoint middle = area.GetPosition() + wxSize(area.GetWidth() / 2, area.GetHeight() / 2);
+        [window, reported](wxEvent& e) { return e.GetEventType() == reported && e.GetEventObject() == window; });
+    const wxRect area = window->GetScreenRect();
     wxUIActionSimulator mouse;
-    mouse.MouseMove(middle);
+    mouse.MouseMove(area.GetPosition() + wxSize(area.GetWidth() / 2, area.GetHeight() / 2));
     mouse.MouseClick();
     if (!run_events_until([&] { return clicked.seen(); }))
         ADD_FAILURE() << "the click on \"" << label << "\" did not reach it (disabled or covered?)";
