@@ -57,6 +57,8 @@ public:
     std::size_t question_index() const { return current_question_index; }
     std::optional<long long> seconds_left() const { return time_left_seconds; }
     bool timer_running() const { return timer.IsRunning(); }
+    // Milliseconds from one tick of the countdown to the next.
+    int timer_interval() const { return timer.GetInterval(); }
 
     // The window's controls (all owned by its content panel).
     wxBoxSizer* main_sizer = nullptr;

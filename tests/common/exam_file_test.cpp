@@ -78,7 +78,7 @@ TEST(ExamFileWrite, GoldenBytes) {
     Json questions = Json::array();
     Json record = Json::object();
     record["extra"] = {1, 2};
-    record["question"] = "\xC4\xB0stanbul\nneresi?\t\"/\\\x01";
+    record["question"] = "\xC4\xB0stanbul\nneresi?\t\"/\\\x01\b\f\r\x1F";
     record["choices"] = {{"a", "\xC3\xA7"}, {"b", ""}};
     record["answer"] = "b";
     questions.push_back(record);
@@ -91,7 +91,7 @@ TEST(ExamFileWrite, GoldenBytes) {
               "        1,\r\n"
               "        2\r\n"
               "      ],\r\n"
-              "      \"question\": \"\xC4\xB0stanbul\\nneresi?\\t\\\"/\\\\\\u0001\",\r\n"
+              "      \"question\": \"\xC4\xB0stanbul\\nneresi?\\t\\\"/\\\\\\u0001\\b\\f\\r\\u001f\",\r\n"
               "      \"choices\": {\r\n"
               "        \"a\": \"\xC3\xA7\",\r\n"
               "        \"b\": \"\"\r\n"

@@ -7,6 +7,7 @@
 #include <wx/combobox.h>
 #include <wx/listbox.h>
 #include <wx/panel.h>
+#include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -16,43 +17,26 @@
 #include "app/common/i18n.h"
 #include "app/common/mo_catalogue.h"
 #include "app/editor/question_records.h"
-#include "tests/editor/dialog_answers.h"
+#include "tests/support/dialog_expectations.h"
 #include "tests/support/gui_test_support.h"
 #include "tests/support/named_pipe.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/window_input.h"
 
 namespace velmo {
 namespace {
 
-using test::AnswerFileDialog;
-using test::RecordBox;
-using test::ShownBox;
-using test::ShownFileDialog;
+using test::click;
+using test::ExpectFileDialog;
+using test::ExpectMessageBox;
+using test::ShownDialog;
 using test::slurp;
 using test::utf8;
 using test::wx;
 
-void click(wxButton* button) {
-    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
-    event.SetEventObject(button);
-    button->ProcessWindowEvent(event);
-}
+void select(EditorFrame* frame, int position) { test::pick(frame->list_box, position); }
 
-void select(EditorFrame* frame, int position) {
-    frame->list_box->SetSelection(position);
-    wxCommandEvent event(wxEVT_LISTBOX, frame->list_box->GetId());
-    event.SetEventObject(frame->list_box);
-    event.SetInt(position);
-    frame->list_box->ProcessWindowEvent(event);
-}
-
-void set_choice_count(EditorFrame* frame, int count) {
-    frame->num_choices_spin->SetValue(count);
-    wxSpinEvent event(wxEVT_SPINCTRL, frame->num_choices_spin->GetId());
-    event.SetEventObject(frame->num_choices_spin);
-    event.SetInt(count);
-    frame->num_choices_spin->ProcessWindowEvent(event);
-}
+void set_choice_count(EditorFrame* frame, int count) { test::spin_to(frame->num_choices_spin, count); }
 
 std::vector<std::string> list_entries(const EditorFrame* frame) {
     std::vector<std::string> entries;
@@ -76,6 +60,28 @@ std::vector<std::string> combo_entries(const EditorFrame* frame) {
     return entries;
 }
 
+// One sizer item as the layout gives it: proportion, flags, border (in pixels at 96 DPI).
+struct Item {
+    int proportion;
+    int flags;
+    int border;
+    wxWindow* window = nullptr;  // when the item is this window
+};
+
+void expect_items(const wxWindow* frame, wxSizer* sizer, const std::vector<Item>& items, const char* name) {
+    ASSERT_NE(sizer, nullptr) << name;
+    ASSERT_EQ(sizer->GetItemCount(), items.size()) << name;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const wxSizerItem* item = sizer->GetItem(i);
+        EXPECT_EQ(item->GetProportion(), items[i].proportion) << name << " item " << i;
+        EXPECT_EQ(item->GetFlag(), items[i].flags) << name << " item " << i;
+        EXPECT_EQ(item->GetBorder(), frame->FromDIP(items[i].border)) << name << " item " << i;
+        if (items[i].window) {
+            EXPECT_EQ(item->GetWindow(), items[i].window) << name << " item " << i;
+        }
+    }
+}
+
 // Four questions with distinct choice counts and answers.
 constexpr const char* FOUR_QUESTIONS = R"({"timeLimitMinutes": 45, "questions": [
   {"question": "First?", "choices": {"a": "A1", "b": "B1", "c": "C1", "d": "D1"}, "answer": "d", "solution": "S1"},
@@ -92,43 +98,43 @@ protected:
         test::pump_events();
     }
 
-    // An editor for `text` written to exam.json (or for a new exam when `text` is null);
-    // message boxes shown while it is built land in `boxes`.
-    EditorFrame* open(const char* text, std::vector<ShownBox>* boxes = nullptr, int expected_boxes = 0) {
+    // An editor for `text` written to exam.json (or for a new exam when `text` is null), shown
+    // as the welcome window shows it; a message box shown while it is built is recorded in
+    // `box` when given (and must then come), else fails the test.
+    EditorFrame* open(const char* text, ShownDialog* box = nullptr) {
         std::optional<std::string> path;
         if (text != nullptr) path = dir.write("exam.json", text).string();
-        return open_path(path, boxes, expected_boxes);
+        return open_path(path, box);
     }
 
-    EditorFrame* open_path(const std::optional<std::string>& path, std::vector<ShownBox>* boxes = nullptr,
-                           int expected_boxes = 0) {
+    EditorFrame* open_path(const std::optional<std::string>& path, ShownDialog* box = nullptr) {
         EditorFrame* frame = nullptr;
-        std::vector<ShownBox> ignored;
-        if (expected_boxes == 1) {
-            wxTEST_DIALOG(frame = new EditorFrame(nullptr, path), RecordBox(boxes ? *boxes : ignored));
+        if (box) {
+            wxTEST_DIALOG(frame = new EditorFrame(nullptr, path), ExpectMessageBox(*box));
         } else {
             frame = new EditorFrame(nullptr, path);
         }
         windows_.emplace_back(frame);
+        frame->Show();
         return frame;
     }
 
-    // Writes through "Save" with the given answers; returns the boxes shown.
-    std::vector<ShownBox> save(EditorFrame* frame) {
-        std::vector<ShownBox> boxes;
-        wxTEST_DIALOG(click(frame->save_button), RecordBox(boxes));
-        return boxes;
+    // Writes through "Save", which must not ask for a file; returns the box shown.
+    ShownDialog save(EditorFrame* frame) {
+        ShownDialog box;
+        wxTEST_DIALOG(click(frame->save_button), ExpectMessageBox(box));
+        return box;
     }
 
     std::string exam_text() const { return slurp(dir / "exam.json"); }
 
-    test::FailOnAnyDialog unexpected_dialogs_;
     test::TempDir dir;
     std::vector<wxWeakRef<wxWindow>> windows_;
 };
 
 TEST_F(EditorFrameTest, NewExam) {
-    EditorFrame* frame = open(nullptr);
+    auto* frame = new EditorFrame(nullptr, std::nullopt);
+    windows_.emplace_back(frame);
     EXPECT_EQ(utf8(frame->GetTitle()), "Exam Editor");
     EXPECT_FALSE(frame->IsShown());
     EXPECT_EQ(frame->list_box->GetCount(), 0u);
@@ -170,6 +176,55 @@ TEST_F(EditorFrameTest, LabelsAndFonts) {
     EXPECT_EQ(utf8(frame->save_as_button->GetLabel()), "Save As...");
 }
 
+TEST_F(EditorFrameTest, SizeAndLayout) {
+    for (const char* text : {static_cast<const char*>(nullptr), FOUR_QUESTIONS}) {
+        EXPECT_EQ(open(text)->GetSize(), wxWindow::FromDIP(wxSize(900, 700), nullptr)) << (text ? "file" : "new exam");
+    }
+    EditorFrame* frame = open(FOUR_QUESTIONS);
+    ASSERT_EQ(frame->GetChildren().GetCount(), 1u);
+    auto* panel = wxDynamicCast(frame->GetChildren().GetFirst()->GetData(), wxPanel);
+    ASSERT_NE(panel, nullptr);
+    const int all = wxEXPAND | wxALL;
+    const int sides = wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM;
+
+    wxSizer* final_sizer = panel->GetSizer();
+    expect_items(frame, final_sizer, {{1, wxEXPAND, 0}, {0, wxALIGN_RIGHT | wxALL, 5}}, "final_sizer");
+    wxSizer* main_sizer = final_sizer->GetItem(std::size_t{0})->GetSizer();
+    expect_items(frame, main_sizer, {{1, all, 5}, {3, all, 5, frame->editor_panel}}, "main_sizer");
+    expect_items(frame, main_sizer->GetItem(std::size_t{0})->GetSizer(),
+                 {{1, all, 5, frame->list_box}, {0, all, 5, frame->add_button}, {0, all, 5, frame->delete_button}},
+                 "left_sizer");
+    expect_items(frame, final_sizer->GetItem(1)->GetSizer(),
+                 {{0, wxALL, 5, frame->save_button}, {0, wxALL, 5, frame->save_as_button}}, "bottom_sizer");
+
+    wxSizer* editor_sizer = frame->editor_panel->GetSizer();
+    expect_items(frame, editor_sizer,
+                 {{0, wxALL, 5}, {0, sides, 5, frame->time_limit_spin}, {0, wxALL, 5}, {2, sides, 5, frame->q_text},
+                  {0, all, 5}, {0, wxALL, 5}, {3, sides, 5}, {0, wxALL, 5}, {2, sides, 5, frame->solution_text}},
+                 "editor_sizer");
+    auto* props_grid = dynamic_cast<wxFlexGridSizer*>(editor_sizer->GetItem(4)->GetSizer());
+    auto* choices_grid = dynamic_cast<wxFlexGridSizer*>(editor_sizer->GetItem(6)->GetSizer());
+    ASSERT_TRUE(props_grid && choices_grid);
+    expect_items(frame, props_grid,
+                 {{0, wxALIGN_CENTER_VERTICAL, 0}, {1, wxEXPAND, 0, frame->num_choices_spin},
+                  {0, wxALIGN_CENTER_VERTICAL, 0}, {1, wxEXPAND, 0, frame->answer_combo}},
+                 "props_grid");
+    std::vector<Item> choice_cells;
+    for (const auto letter : CHOICE_LETTERS) {
+        choice_cells.push_back({0, wxALIGN_CENTER_VERTICAL, 0});
+        choice_cells.push_back({1, wxEXPAND, 0, frame->choice_inputs.at(std::string(letter))});
+    }
+    expect_items(frame, choices_grid, choice_cells, "choices_grid");
+    for (wxFlexGridSizer* grid : {props_grid, choices_grid}) {
+        EXPECT_EQ(grid->GetCols(), 2);
+        EXPECT_EQ(grid->GetVGap(), frame->FromDIP(5));
+        EXPECT_EQ(grid->GetHGap(), frame->FromDIP(5));
+        EXPECT_FALSE(grid->IsColGrowable(0));
+        EXPECT_TRUE(grid->IsColGrowable(1));
+    }
+    EXPECT_EQ(choices_grid->GetRows(), 5);
+}
+
 TEST_F(EditorFrameTest, TurkishCatalogue) {
     install_catalogue(MoCatalogue::parse(slurp(VELMO_PROGRAM_DIR "/locale/tr/LC_MESSAGES/velmora.mo")));
     EditorFrame* frame = open(nullptr);
@@ -178,17 +233,17 @@ TEST_F(EditorFrameTest, TurkishCatalogue) {
         if (auto* text = dynamic_cast<wxStaticText*>(child); text && text->GetLabel().length() == 2)
             letters.push_back(utf8(text->GetLabel()));
     click(frame->add_button);
-    std::vector<ShownBox> boxes;
-    open("42", &boxes, 1);
+    ShownDialog box;
+    open("42", &box);
     install_catalogue(std::nullopt);
 
     EXPECT_EQ(utf8(frame->GetTitle()), "Sınav Düzenleyici");
     EXPECT_EQ(utf8(frame->save_as_button->GetLabel()), "Farklı Kaydet...");
     EXPECT_EQ(letters, (std::vector<std::string>{"A:", "B:", "C:", "D:", "E:"}));
     EXPECT_EQ(frame->questions[0]["question"], "Yeni Soru");
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].message, "Dosya düzenlemek için açılamadı:\nJSON dosyası geçerli bir sınav biçiminde değil.");
-    EXPECT_EQ(boxes[0].caption, "Hata");
+    ASSERT_EQ(box.count, 1);
+    EXPECT_EQ(box.message, "Dosya düzenlemek için açılamadı:\nJSON dosyası geçerli bir sınav biçiminde değil.");
+    EXPECT_EQ(box.caption, "Hata");
 }
 
 TEST_F(EditorFrameTest, FileWithQuestionsShowsTheFirst) {
@@ -264,18 +319,18 @@ TEST_F(EditorFrameTest, UnreadableFileOpensAnEmptyEditorWithoutPath) {
         {"empty file", "", ""},
     };
     for (const auto& c : cases) {
-        std::vector<ShownBox> boxes;
-        EditorFrame* frame = open(c.text.c_str(), &boxes, 1);
-        ASSERT_EQ(boxes.size(), 1u) << c.name;
+        ShownDialog box;
+        EditorFrame* frame = open(c.text.c_str(), &box);
+        ASSERT_EQ(box.count, 1) << c.name;
         if (c.message.empty()) {
-            EXPECT_TRUE(boxes[0].message.starts_with("Could not load file for editing:\n")) << c.name;
-            EXPECT_GT(boxes[0].message.size(), std::string("Could not load file for editing:\n").size()) << c.name;
+            EXPECT_TRUE(box.message.starts_with("Could not load file for editing:\n")) << c.name;
+            EXPECT_GT(box.message.size(), std::string("Could not load file for editing:\n").size()) << c.name;
         } else {
-            EXPECT_EQ(boxes[0].message, c.message) << c.name;
+            EXPECT_EQ(box.message, c.message) << c.name;
         }
-        EXPECT_EQ(boxes[0].caption, "Error") << c.name;
-        EXPECT_TRUE(boxes[0].style & wxICON_ERROR) << c.name;
-        EXPECT_TRUE(boxes[0].style & wxOK) << c.name;
+        EXPECT_EQ(box.caption, "Error") << c.name;
+        EXPECT_TRUE(box.style & wxICON_ERROR) << c.name;
+        EXPECT_TRUE(box.style & wxOK) << c.name;
         EXPECT_EQ(frame->list_box->GetCount(), 0u) << c.name;
         EXPECT_FALSE(frame->editor_panel->IsEnabled()) << c.name;
         EXPECT_EQ(frame->time_limit_spin->GetValue(), 0) << c.name;
@@ -284,17 +339,17 @@ TEST_F(EditorFrameTest, UnreadableFileOpensAnEmptyEditorWithoutPath) {
 }
 
 TEST_F(EditorFrameTest, MissingFileNamesTheError) {
-    std::vector<ShownBox> boxes;
-    EditorFrame* frame = open_path((dir / "missing.json").string(), &boxes, 1);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(boxes[0].message.starts_with("Could not load file for editing:\n"));
-    EXPECT_NE(boxes[0].message.find("missing.json"), std::string::npos);
+    ShownDialog box;
+    EditorFrame* frame = open_path((dir / "missing.json").string(), &box);
+    ASSERT_EQ(box.count, 1);
+    EXPECT_TRUE(box.message.starts_with("Could not load file for editing:\n"));
+    EXPECT_NE(box.message.find("missing.json"), std::string::npos);
     EXPECT_EQ(frame->list_box->GetCount(), 0u);
 
     // Save asks for a file rather than writing the empty exam over the path that failed.
-    std::vector<ShownFileDialog> dialogs;
-    wxTEST_DIALOG(click(frame->save_button), AnswerFileDialog(dialogs, ""));
-    EXPECT_EQ(dialogs.size(), 1u);
+    ShownDialog dialog;
+    wxTEST_DIALOG(click(frame->save_button), ExpectFileDialog(dialog, ""));
+    EXPECT_EQ(dialog.count, 1);
     EXPECT_FALSE(std::filesystem::exists(dir / "missing.json"));
 }
 
@@ -308,12 +363,12 @@ TEST_F(EditorFrameTest, ReadErrorAndPipeAreReportedAsReadFailures) {
         {dir / "mem.json", "Input/output error"},
     };
     for (const auto& c : cases) {
-        std::vector<ShownBox> boxes;
-        EditorFrame* frame = open_path(c.path.string(), &boxes, 1);
-        ASSERT_EQ(boxes.size(), 1u) << c.reason;
-        EXPECT_EQ(boxes[0].message, "Could not load file for editing:\n" + c.reason + ": '" + c.path.string() + "'");
-        EXPECT_EQ(boxes[0].caption, "Error");
-        EXPECT_TRUE(boxes[0].style & wxICON_ERROR);
+        ShownDialog box;
+        EditorFrame* frame = open_path(c.path.string(), &box);
+        ASSERT_EQ(box.count, 1) << c.reason;
+        EXPECT_EQ(box.message, "Could not load file for editing:\n" + c.reason + ": '" + c.path.string() + "'");
+        EXPECT_EQ(box.caption, "Error");
+        EXPECT_TRUE(box.style & wxICON_ERROR);
         EXPECT_EQ(frame->list_box->GetCount(), 0u);
         EXPECT_FALSE(frame->filepath.has_value());
     }
@@ -399,6 +454,26 @@ TEST_F(EditorFrameTest, Delete) {
     for (const auto& record : frame->questions) EXPECT_NE(record["question"], "never stored");
 }
 
+TEST_F(EditorFrameTest, KeyboardMovesThroughTheListAndTheNumberOfChoices) {
+    EditorFrame* frame = open(FOUR_QUESTIONS);
+    frame->Raise();
+    frame->q_text->ChangeValue(wx("First, typed"));
+    frame->list_box->SetFocus();
+    test::pump_events();
+    test::press(WXK_DOWN);
+    EXPECT_EQ(frame->current_q_index, 1);
+    EXPECT_EQ(frame->list_box->GetSelection(), 1);
+    EXPECT_EQ(utf8(frame->q_text->GetValue()), "Second?");
+    EXPECT_EQ(frame->questions[0]["question"], "First, typed");
+
+    frame->num_choices_spin->SetFocus();
+    test::pump_events();
+    test::press(WXK_UP);
+    EXPECT_EQ(frame->num_choices_spin->GetValue(), 5);
+    EXPECT_EQ(choice_inputs_shown(frame), std::vector<bool>(5, true));
+    EXPECT_EQ(combo_entries(frame), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+}
+
 TEST_F(EditorFrameTest, ChoiceCountDownAndUp) {
     EditorFrame* frame = open(FOUR_QUESTIONS);
     ASSERT_EQ(utf8(frame->answer_combo->GetValue()), "d");
@@ -478,8 +553,8 @@ TEST_F(EditorFrameTest, SavedFileGoldenBytes) {
         {"id": 7, "answer": "b", "question": "Shown\nfirst", "choices": {"b": "x", "a": "y"}, "extra": [1, {"k": "v"}]},
         {"choices": {"b": "B", "a": "A"}, "note": "never shown", "question": "Ünïcode \"q\" \\ /"}
     ], "version": 2})");
-    const auto boxes = save(frame);
-    ASSERT_EQ(boxes.size(), 1u);
+    const ShownDialog box = save(frame);
+    ASSERT_EQ(box.count, 1);
     const std::string expected =
         "{\r\n"
         "  \"timeLimitMinutes\": 45,\r\n"
@@ -515,12 +590,12 @@ TEST_F(EditorFrameTest, SavedFileGoldenBytes) {
 
 TEST_F(EditorFrameTest, SaveSuccessBox) {
     EditorFrame* frame = open(FOUR_QUESTIONS);
-    const auto boxes = save(frame);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].message, "Successfully saved to " + (dir / "exam.json").string());
-    EXPECT_EQ(boxes[0].caption, "Success");
-    EXPECT_TRUE(boxes[0].style & wxOK);
-    EXPECT_FALSE(boxes[0].style & wxICON_ERROR);
+    const ShownDialog box = save(frame);
+    ASSERT_EQ(box.count, 1);
+    EXPECT_EQ(box.message, "Successfully saved to " + (dir / "exam.json").string());
+    EXPECT_EQ(box.caption, "Success");
+    EXPECT_TRUE(box.style & wxOK);
+    EXPECT_FALSE(box.style & wxICON_ERROR);
 }
 
 TEST_F(EditorFrameTest, SaveWritesTheEditedQuestionButKeepsItsEntry) {
@@ -563,42 +638,41 @@ TEST_F(EditorFrameTest, SaveAfterDeleteWritesTheRecordsAsTheyStand) {
 
 TEST_F(EditorFrameTest, NewExamSaveCancelThenSaveAsksAgain) {
     EditorFrame* frame = open(nullptr);
-    std::vector<ShownFileDialog> dialogs;
-    std::vector<ShownBox> boxes;
-    wxTEST_DIALOG(click(frame->save_button), AnswerFileDialog(dialogs, ""));
-    ASSERT_EQ(dialogs.size(), 1u);
+    ShownDialog dialog;
+    ShownDialog box;
+    wxTEST_DIALOG(click(frame->save_button), ExpectFileDialog(dialog, ""));
+    ASSERT_EQ(dialog.count, 1);
     EXPECT_FALSE(frame->filepath.has_value());
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 
     const std::string target = (dir / "new.json").string();
-    wxTEST_DIALOG(click(frame->save_button), AnswerFileDialog(dialogs, target), RecordBox(boxes));
-    ASSERT_EQ(dialogs.size(), 2u);
-    EXPECT_EQ(dialogs[1].message, "Save Exam File");
-    EXPECT_EQ(dialogs[1].wildcard, "JSON files (*.json)|*.json");
-    EXPECT_EQ(dialogs[1].directory, "");
-    EXPECT_EQ(dialogs[1].filename, "");
-    EXPECT_TRUE(dialogs[1].save);
-    EXPECT_TRUE(dialogs[1].overwrite_prompt);
+    wxTEST_DIALOG(click(frame->save_button), ExpectFileDialog(dialog, target), ExpectMessageBox(box));
+    ASSERT_EQ(dialog.count, 2);
+    EXPECT_EQ(dialog.message, "Save Exam File");
+    EXPECT_EQ(dialog.wildcard, "JSON files (*.json)|*.json");
+    EXPECT_EQ(dialog.directory, "");
+    EXPECT_EQ(dialog.filename, "");
+    EXPECT_TRUE(dialog.style & wxFD_SAVE);
+    EXPECT_TRUE(dialog.style & wxFD_OVERWRITE_PROMPT);
     EXPECT_EQ(frame->filepath, target);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].message, "Successfully saved to " + target);
+    ASSERT_EQ(box.count, 1);
+    EXPECT_EQ(box.message, "Successfully saved to " + target);
     EXPECT_EQ(slurp(target), "{\r\n  \"timeLimitMinutes\": 0,\r\n  \"questions\": []\r\n}");
 
     // With a path, Save writes without a dialog.
     click(frame->add_button);
-    const auto later = save(frame);
-    EXPECT_EQ(later.size(), 1u);
+    EXPECT_EQ(save(frame).count, 1);
     EXPECT_EQ(read_exam_file(target)["questions"].size(), 1u);
 }
 
 TEST_F(EditorFrameTest, SaveAsOntoAnExistingFile) {
     EditorFrame* frame = open(FOUR_QUESTIONS);
     const auto other = dir.write("other.json", "old content");
-    std::vector<ShownFileDialog> dialogs;
-    std::vector<ShownBox> boxes;
-    wxTEST_DIALOG(click(frame->save_as_button), AnswerFileDialog(dialogs, other.string()), RecordBox(boxes));
-    ASSERT_EQ(dialogs.size(), 1u);
-    EXPECT_TRUE(dialogs[0].overwrite_prompt);  // the dialog asks before an existing file is taken
+    ShownDialog dialog;
+    ShownDialog box;
+    wxTEST_DIALOG(click(frame->save_as_button), ExpectFileDialog(dialog, other.string()), ExpectMessageBox(box));
+    ASSERT_EQ(dialog.count, 1);
+    EXPECT_TRUE(dialog.style & wxFD_OVERWRITE_PROMPT);  // the dialog asks before an existing file is taken
     EXPECT_EQ(frame->filepath, other.string());
     EXPECT_EQ(read_exam_file(other)["questions"].size(), 4u);
     EXPECT_EQ(exam_text(), FOUR_QUESTIONS);  // the file it came from is left alone
@@ -610,17 +684,47 @@ TEST_F(EditorFrameTest, SaveAsThatCannotWrite) {
     // stop root, who runs the tests in CI).
     std::filesystem::create_directory(dir / "taken.json");
     const std::string target = (dir / "taken.json").string();
-    std::vector<ShownFileDialog> dialogs;
-    std::vector<ShownBox> boxes;
+    ShownDialog dialog;
+    ShownDialog box;
     frame->q_text->ChangeValue(wx("stored all the same"));
-    wxTEST_DIALOG(click(frame->save_as_button), AnswerFileDialog(dialogs, target), RecordBox(boxes));
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(boxes[0].message.starts_with("Could not save file:\n")) << boxes[0].message;
-    EXPECT_GT(boxes[0].message.size(), std::string("Could not save file:\n").size());
-    EXPECT_EQ(boxes[0].caption, "Error");
-    EXPECT_TRUE(boxes[0].style & wxICON_ERROR);
+    wxTEST_DIALOG(click(frame->save_as_button), ExpectFileDialog(dialog, target), ExpectMessageBox(box));
+    ASSERT_EQ(box.count, 1);
+    EXPECT_TRUE(box.message.starts_with("Could not save file:\n")) << box.message;
+    EXPECT_GT(box.message.size(), std::string("Could not save file:\n").size());
+    EXPECT_EQ(box.caption, "Error");
+    EXPECT_TRUE(box.style & wxICON_ERROR);
     EXPECT_EQ(frame->filepath, target);
     EXPECT_EQ(frame->questions[0]["question"], "stored all the same");
+}
+
+// The save dialog belongs to the editor window; the message boxes are given no window, so
+// the toolkit puts them over whichever window is active (here another one).
+TEST_F(EditorFrameTest, DialogParents) {
+    EditorFrame* frame = open(FOUR_QUESTIONS);
+    auto* other = new wxFrame(nullptr, wxID_ANY, wx("Welcome"));
+    windows_.emplace_back(other);
+    auto* focused = new wxButton(other, wxID_ANY, wx("Elsewhere"));
+    other->Show();
+    other->Raise();
+    focused->SetFocus();
+    test::pump_events();
+    ASSERT_EQ(wxGetTopLevelParent(wxWindow::FindFocus()), other);
+
+    std::filesystem::create_directory(dir / "taken.json");
+    wxCommandEvent event;
+    ShownDialog dialog;
+    ShownDialog saved;
+    ShownDialog failed;
+    wxTEST_DIALOG(frame->on_save_as(event), ExpectFileDialog(dialog, (dir / "new.json").string()),
+                  ExpectMessageBox(saved));
+    EXPECT_EQ(dialog.parent, frame);
+    wxTEST_DIALOG(frame->on_save_as(event), ExpectFileDialog(dialog, (dir / "taken.json").string()),
+                  ExpectMessageBox(failed));
+    EXPECT_EQ(dialog.parent, frame);
+    EXPECT_EQ(saved.caption, "Success");
+    EXPECT_EQ(saved.parent, other);
+    EXPECT_EQ(failed.caption, "Error");
+    EXPECT_EQ(failed.parent, other);
 }
 
 TEST_F(EditorFrameTest, FailedSaveLeavesTheOldFile) {
@@ -628,13 +732,13 @@ TEST_F(EditorFrameTest, FailedSaveLeavesTheOldFile) {
     std::string long_text;
     for (int i = 0; i < 300; ++i) long_text += "A line of the question that makes the file large.\n";
     frame->q_text->ChangeValue(wx(long_text));
-    std::vector<ShownBox> boxes;
+    ShownDialog box;
     {
         test::FileSizeLimit limit(4096);
-        boxes = save(frame);
+        box = save(frame);
     }
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(boxes[0].message.starts_with("Could not save file:\n"));
+    ASSERT_EQ(box.count, 1);
+    EXPECT_TRUE(box.message.starts_with("Could not save file:\n"));
     EXPECT_EQ(exam_text(), FOUR_QUESTIONS);
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++files;
@@ -647,9 +751,9 @@ TEST_F(EditorFrameTest, CloseShowsTheParentAgain) {
     EditorFrame* frame = nullptr;
     frame = new EditorFrame(parent, std::nullopt);
     wxWeakRef<wxWindow> editor(frame);
-    click(frame->add_button);
     frame->Show();
     parent->Hide();
+    click(frame->add_button);
     frame->Close();
     test::pump_events();
     EXPECT_TRUE(parent->IsShown());
@@ -666,12 +770,13 @@ TEST_F(EditorFrameTest, ButtonsBoundToThisWindowWhateverOtherWindowsShow) {
         auto* button = new wxButton(other_panel, wxID_ANY, wx(label));
         button->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { other_clicked = true; });
     }
+    other->Show();
     EditorFrame* frame = open(nullptr);
     click(frame->add_button);
     EXPECT_EQ(frame->questions.size(), 1u);
-    std::vector<ShownFileDialog> dialogs;
-    wxTEST_DIALOG(click(frame->save_as_button), AnswerFileDialog(dialogs, ""));
-    EXPECT_EQ(dialogs.size(), 1u);
+    ShownDialog dialog;
+    wxTEST_DIALOG(click(frame->save_as_button), ExpectFileDialog(dialog, ""));
+    EXPECT_EQ(dialog.count, 1);
     select(frame, 0);
     click(frame->delete_button);
     EXPECT_TRUE(frame->questions.empty());

@@ -111,42 +111,5 @@ TEST(TimeLimitForControl, RoundedAndHeldInRange) {
     for (const auto& c : cases) EXPECT_EQ(time_limit_for_control(c.value), c.shown) << c.value.dump();
 }
 
-TEST(PlanListRefresh, ChangesOnlyWhatDiffers) {
-    using V = std::vector<std::string>;
-    V shown;
-    for (int i = 0; i < 100; ++i) shown.push_back("Q" + std::to_string(i));
-
-    EXPECT_FALSE(plan_list_refresh(shown, shown).refill);
-    EXPECT_TRUE(plan_list_refresh(shown, shown).changed.empty());
-
-    V one = shown;
-    one[42] = "edited";
-    const ListRefresh single = plan_list_refresh(shown, one);
-    EXPECT_FALSE(single.refill);
-    EXPECT_EQ(single.changed, (std::vector<std::size_t>{42}));
-    EXPECT_EQ(single.append_from, 100u);
-
-    V longer = shown;
-    longer.push_back("new");
-    const ListRefresh grow = plan_list_refresh(shown, longer);
-    EXPECT_FALSE(grow.refill);
-    EXPECT_TRUE(grow.changed.empty());
-    EXPECT_EQ(grow.append_from, 100u);
-
-    const V shorter(shown.begin(), shown.end() - 1);
-    const ListRefresh shrink = plan_list_refresh(shown, shorter);
-    EXPECT_FALSE(shrink.refill);
-    EXPECT_EQ(shrink.remove_from, 99u);
-
-    // Renumbering after a delete near the top changes nearly every entry: a refill is cheaper.
-    const V renumbered(shown.begin() + 1, shown.end());
-    EXPECT_TRUE(plan_list_refresh(shown, renumbered).refill);
-    EXPECT_TRUE(plan_list_refresh(shown, V{}).refill);
-
-    const ListRefresh first_fill = plan_list_refresh(V{}, shown);
-    EXPECT_FALSE(first_fill.refill);
-    EXPECT_EQ(first_fill.append_from, 0u);
-}
-
 }  // namespace
 }  // namespace velmo

@@ -8,12 +8,6 @@ source "$source_dir/tests/support/app_driver.sh"
 
 work=$(mktemp -d)
 trap 'driver_cleanup; rm -rf "$work"' EXIT
-# Centres of buttons, relative to their windows: "Open Exam..." (the first of five equal
-# buttons) and Exit (the fifth) in the 400x380 welcome window; in the 800x600 exam window
-# "Review Answers" (left of the centred summary row).
-OPEN_X=200 OPEN_Y=90
-EXIT_X=200 EXIT_Y=272
-REVIEW_X=350 REVIEW_Y=568
 
 expect() { [[ "$1" == "$2" ]] || driver_fail "$3: expected '$2', got '$1'"; }
 
@@ -32,7 +26,8 @@ driver_wait_window "Velmo Quiz Tool"
 welcome=$DRIVER_WINDOW
 
 echo "== Open Exam... and the file dialog"
-driver_click "$welcome" $OPEN_X $OPEN_Y
+# The welcome window opens with the keyboard on its first button, "Open Exam...".
+driver_key "$welcome" Return
 driver_wait_window "Open Exam File"
 dialog=$DRIVER_WINDOW
 driver_key "$dialog" ctrl+l
@@ -51,7 +46,8 @@ driver_wait_window "Exam Results"
 expect "$DRIVER_WINDOW" "$exam" "the results window"
 
 echo "== Review Answers, then Close from the keyboard: the welcome window comes back"
-driver_click "$exam" $REVIEW_X $REVIEW_Y
+# The summary opens with the keyboard on "Review Answers".
+driver_key "$exam" Return
 sleep 0.3
 driver_has_window "Exam Results" || driver_fail "the review closed the exam window"
 # The review starts at the first question's text; Tab passes the second and reaches "Close".
@@ -61,7 +57,9 @@ driver_wait_window "Velmo Quiz Tool"
 expect "$(driver_visible_windows | wc -l)" 1 "visible windows after the exam"
 
 echo "== Exit"
-driver_click "$DRIVER_WINDOW" $EXIT_X $EXIT_Y
+# Back in the welcome window, the keyboard is where it was: on "Open Exam...". Tab goes down
+# the buttons to Exit.
+driver_key "$DRIVER_WINDOW" Tab Tab Tab Tab Return
 driver_wait_exit
 expect "$DRIVER_STATUS" 0 "exit status after Exit"
 echo "PASS"

@@ -69,6 +69,14 @@ protected:
         wxCommandEvent event;
         frame->on_prev_question(event);
     }
+    // The jump dialog as the exam window shows it, for an exam of `count` questions.
+    void expect_jump_dialog(const ShownDialog& jump, int count) const {
+        EXPECT_EQ(jump.count, 1);
+        EXPECT_EQ(jump.message, "Enter question number to jump to (1-" + std::to_string(count) + "):");
+        EXPECT_EQ(jump.caption, "Jump to Question");
+        EXPECT_EQ(jump.value, "");
+        EXPECT_EQ(jump.parent, frame.get());
+    }
     // The exam window closed itself and the welcome window is back.
     void expect_closed() {
         pump_events();
@@ -92,15 +100,23 @@ TEST_F(ExamFrameTest, FilesThatCannotBeUsedAreReportedAndTheWelcomeWindowComesBa
         {"question not an object", "[{}, 7]", std::string(ERROR_PREFIX) + "Question 2 is not a JSON object.", wxICON_ERROR},
         {"limit a text", "{\"timeLimitMinutes\": \"5\", \"questions\": [{}]}",
          std::string(ERROR_PREFIX) + "The time limit \"timeLimitMinutes\" is not a number.", wxICON_ERROR},
+        {"limit null", "{\"timeLimitMinutes\": null, \"questions\": [{\"question\": \"q\"}]}",
+         std::string(ERROR_PREFIX) + "The time limit \"timeLimitMinutes\" is not a number.", wxICON_ERROR},
+        {"timed, a question not an object", "{\"timeLimitMinutes\": 5, \"questions\": [{}, 7]}",
+         std::string(ERROR_PREFIX) + "Question 2 is not a JSON object.", wxICON_ERROR},
         {"empty array", "[]", "This exam file contains no questions.", wxICON_WARNING},
         {"object without questions", "{\"timeLimitMinutes\": 5}", "This exam file contains no questions.", wxICON_WARNING},
+        {"timed, empty questions", "{\"timeLimitMinutes\": 5, \"questions\": []}",
+         "This exam file contains no questions.", wxICON_WARNING},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         welcome->Show();
         const char* caption = c.icon == wxICON_ERROR ? "Error" : "Empty Exam";
-        wxTEST_DIALOG(open(c.text), ExpectBox(c.message, caption, c.icon));
+        wxTEST_DIALOG(open(c.text), ExpectMessageBox(c.message, caption, wxOK | c.icon));
+        // The countdown starts with the first question, which a file without one never shows.
         EXPECT_FALSE(frame->timer_running());
+        EXPECT_EQ(timer_text(), "--:--");
         expect_closed();
     }
 }
@@ -109,22 +125,12 @@ TEST_F(ExamFrameTest, MissingFileAndSyntaxErrorShowTheReadersText) {
     for (const bool missing : {true, false}) {
         welcome->Show();
         const auto path = missing ? dir / "missing.json" : dir.write("bad.json", "{\"questions\": [");
-        std::string message;
-        class CaptureBox : public wxExpectModalBase<wxMessageDialog, CaptureBox> {
-        public:
-            explicit CaptureBox(std::string* out) : out_(out) {}
-        protected:
-            int OnInvoked(wxMessageDialog* dialog) const override {
-                *out_ = utf8(dialog->GetMessage());
-                EXPECT_EQ(utf8(dialog->GetCaption()), "Error");
-                EXPECT_EQ(dialog->GetMessageDialogStyle() & wxICON_MASK, wxICON_ERROR);
-                return wxID_OK;
-            }
-        private:
-            std::string* out_;
-        };
-        wxTEST_DIALOG(frame = new ExamFrame(welcome, to_utf8(path)), CaptureBox(&message));
+        ShownDialog box;
+        wxTEST_DIALOG(frame = new ExamFrame(welcome, to_utf8(path)), ExpectMessageBox(box));
         show();
+        EXPECT_EQ(box.caption, "Error");
+        EXPECT_EQ(box.style & wxICON_MASK, wxICON_ERROR);
+        const std::string& message = box.message;
         EXPECT_TRUE(message.starts_with(ERROR_PREFIX)) << message;
         EXPECT_GT(message.size(), std::string(ERROR_PREFIX).size()) << "the reader's own text follows";
         if (missing) {
@@ -147,7 +153,8 @@ TEST_F(ExamFrameTest, ReadErrorAndPipeAreReportedAsReadFailures) {
         SCOPED_TRACE(c.reason);
         welcome->Show();
         wxTEST_DIALOG(frame = new ExamFrame(welcome, to_utf8(c.path)),
-                      ExpectBox(ERROR_PREFIX + c.reason + ": '" + to_utf8(c.path) + "'", "Error", wxICON_ERROR));
+                      ExpectMessageBox(ERROR_PREFIX + c.reason + ": '" + to_utf8(c.path) + "'", "Error",
+                                       wxOK | wxICON_ERROR));
         show();
         expect_closed();
     }
@@ -155,9 +162,9 @@ TEST_F(ExamFrameTest, ReadErrorAndPipeAreReportedAsReadFailures) {
 }
 
 TEST_F(ExamFrameTest, NoTimeLimitHidesTheCountdown) {
-    for (const char* limit : {"0", "-5", "null"}) {
+    for (const char* limit : {"0", "-5", "none"}) {
         SCOPED_TRACE(limit);
-        const std::string text = std::string(limit) == "null" ? "[{\"question\": \"q\"}, {}]" : exam_text(2, limit);
+        const std::string text = std::string(limit) == "none" ? "[{\"question\": \"q\"}, {}]" : exam_text(2, limit);
         open(text);
         EXPECT_FALSE(frame->timer_display->IsShown());
         EXPECT_FALSE(frame->timer_display->GetPrevSibling()->IsShown());
@@ -176,6 +183,7 @@ TEST_F(ExamFrameTest, CountdownOfOneMinuteEndsInTheResults) {
     EXPECT_TRUE(frame->timer_display->IsShown());
     EXPECT_EQ(timer_text(), "00:59");
     EXPECT_TRUE(frame->timer_running());
+    EXPECT_EQ(frame->timer_interval(), 1000) << "one tick a second";
     next();  // moving on neither resets nor restarts the countdown
     prev();
     EXPECT_EQ(timer_text(), "00:59");
@@ -184,8 +192,8 @@ TEST_F(ExamFrameTest, CountdownOfOneMinuteEndsInTheResults) {
     next();
     pick(frame->exam_panel->answer_combo, 2);  // question 2: b, right
 
-    wxTEST_DIALOG(frame->on_tick(),
-                  ExpectBox("Time's up! The exam will now be submitted.", "Time Expired", wxICON_INFORMATION));
+    wxTEST_DIALOG(frame->on_tick(), ExpectMessageBox("Time's up! The exam will now be submitted.", "Time Expired",
+                                                     wxOK | wxICON_INFORMATION));
     EXPECT_EQ(timer_text(), "00:00");
     EXPECT_FALSE(frame->timer_running());
     EXPECT_TRUE(results_shown());
@@ -193,6 +201,17 @@ TEST_F(ExamFrameTest, CountdownOfOneMinuteEndsInTheResults) {
     const auto fields = find_all<wxTextCtrl>(frame->results_panel);
     ASSERT_EQ(fields.size(), 1u);
     EXPECT_TRUE(utf8(fields[0]->GetValue()).starts_with("Final Score: 1 out of 3 (33.33%)\n\nTime Taken: 0 minutes and "));
+}
+
+TEST_F(ExamFrameTest, LimitUnderOneSecondEndsTheExamAtOnce) {
+    // 0.001 minutes are 0.06 seconds: the first tick, with the first question, is the last.
+    wxTEST_DIALOG(open(exam_text(2, "0.001")), ExpectMessageBox("Time's up! The exam will now be submitted.",
+                                                                "Time Expired", wxOK | wxICON_INFORMATION));
+    EXPECT_TRUE(frame->timer_display->IsShown());
+    EXPECT_EQ(timer_text(), "00:00");
+    EXPECT_FALSE(frame->timer_running());
+    EXPECT_TRUE(results_shown());
+    EXPECT_EQ(title(), "Exam Results");
 }
 
 TEST_F(ExamFrameTest, CountdownStartValues) {
@@ -253,7 +272,6 @@ TEST_F(ExamFrameTest, RecordValuesOfOtherTypesAreShownAsJson) {
 
 TEST_F(ExamFrameTest, JumpDialog) {
     open(exam_text(5));
-    const std::string message = "Enter question number to jump to (1-5):";
     const std::string invalid = "Invalid number. Please enter a number between 1 and 5.";
     const struct { const char* text; std::size_t index; bool valid; } cases[] = {
         {"3", 2, true}, {" 4 ", 3, true}, {"0", 3, false}, {"6", 3, false}, {"-1", 3, false},
@@ -262,16 +280,19 @@ TEST_F(ExamFrameTest, JumpDialog) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         wxCommandEvent event;
+        ShownDialog jump;
         if (c.valid) {
-            wxTEST_DIALOG(frame->on_jump_to_question(event), ExpectJump(c.text, message));
+            wxTEST_DIALOG(frame->on_jump_to_question(event), ExpectTextEntry(jump, c.text));
         } else {
-            wxTEST_DIALOG(frame->on_jump_to_question(event), ExpectJump(c.text, message),
-                          ExpectBox(invalid, "Error", wxICON_ERROR));
+            wxTEST_DIALOG(frame->on_jump_to_question(event), ExpectTextEntry(jump, c.text),
+                          ExpectMessageBox(invalid, "Error", wxOK | wxICON_ERROR));
         }
+        expect_jump_dialog(jump, 5);
         EXPECT_EQ(frame->question_index(), c.index);
     }
     wxCommandEvent event;
-    wxTEST_DIALOG(frame->on_jump_to_question(event), ExpectJump("5", message, wxID_CANCEL));
+    ShownDialog jump;
+    wxTEST_DIALOG(frame->on_jump_to_question(event), ExpectTextEntry(jump, "5", wxID_CANCEL));
     EXPECT_EQ(frame->question_index(), 0u);
 }
 
@@ -280,47 +301,47 @@ TEST_F(ExamFrameTest, KeyboardShortcutsAndEnterInTheAnswerBox) {
     ExamDisplayPanel* panel = frame->exam_panel;
     frame->Raise();
     pump_events();
-    wxUIActionSimulator sim;
-    const auto key = [&](int code, int modifiers = wxMOD_NONE) {
-        sim.Char(code, modifiers);
-        pump_events();
-    };
     // Showing a question focuses its text; Enter there moves nothing.
     EXPECT_EQ(wxWindow::FindFocus(), panel->question_text);
-    key(WXK_RETURN);
+    press(WXK_RETURN);
     EXPECT_EQ(frame->question_index(), 0u);
 
-    key('N', wxMOD_ALT);
+    press('N', wxMOD_ALT);
     EXPECT_EQ(frame->question_index(), 1u);
-    key('N', wxMOD_ALT);
-    key('P', wxMOD_ALT);
+    press('N', wxMOD_ALT);
+    press('P', wxMOD_ALT);
     EXPECT_EQ(frame->question_index(), 1u);
-    wxTEST_DIALOG(key('J', wxMOD_ALT), ExpectJump("3", "Enter question number to jump to (1-5):"));
+    ShownDialog jump;
+    wxTEST_DIALOG(press('J', wxMOD_ALT), ExpectTextEntry(jump, "3"));
+    expect_jump_dialog(jump, 5);
     EXPECT_EQ(frame->question_index(), 2u);
 
-    // Enter in the answer box: unanswered rings the bell and stays; answered moves on.
+    // Enter in the answer box: unanswered rings the bell and stays; answered moves on. Down
+    // in the box picks the entry after the blank one, the first choice.
     for (const int enter : {WXK_RETURN, WXK_NUMPAD_ENTER}) {
         SCOPED_TRACE(enter);
         const std::size_t index = frame->question_index();
         panel->answer_combo->SetFocus();
         pump_events();
         ASSERT_EQ(wxWindow::FindFocus(), panel->answer_combo);
-        key(enter);
+        press(enter);
         EXPECT_EQ(frame->question_index(), index);
-        pick(panel->answer_combo, 1);
-        panel->answer_combo->SetFocus();
-        pump_events();
-        key(enter);
+        press(WXK_DOWN);
+        EXPECT_EQ(frame->answers()[index], "a");
+        EXPECT_EQ(utf8(panel->choice_text->GetValue()), "A " + std::to_string(index + 1));
+        press(enter);
         EXPECT_EQ(frame->question_index(), index + 1);
     }
     EXPECT_EQ(frame->answers(), (Answers{std::nullopt, std::nullopt, "a", "a", std::nullopt}));
 
     // Enter on the last question, answered, ends the exam.
-    pick(panel->answer_combo, 2);
     panel->answer_combo->SetFocus();
     pump_events();
+    press(WXK_DOWN);
+    press(WXK_DOWN);
+    EXPECT_EQ(frame->answers()[4], "b");
     EXPECT_FALSE(results_shown());
-    key(WXK_RETURN);
+    press(WXK_RETURN);
     EXPECT_TRUE(results_shown());
 }
 
@@ -329,20 +350,15 @@ TEST_F(ExamFrameTest, AfterTheResultsTheKeyboardReachesTheButtonsAndTheShortcuts
     ResultsPanel* results = frame->results_panel;
     frame->Raise();
     pump_events();
-    wxUIActionSimulator sim;
-    const auto key = [&](int code, int modifiers = wxMOD_NONE) {
-        sim.Char(code, modifiers);
-        pump_events();
-    };
     const auto focus = [] { return wxWindow::FindFocus(); };
     const auto review_button = [&] { return find_shown_label(results, "Review Answers"); };
     const auto close_button = [&] { return find_shown_label(results, "Close"); };
 
     // Alt+N to the last question and on through Finish: the summary takes the focus from the
     // hidden question text.
-    key('N', wxMOD_ALT);
+    press('N', wxMOD_ALT);
     ASSERT_EQ(frame->question_index(), 1u);
-    key('N', wxMOD_ALT);
+    press('N', wxMOD_ALT);
     ASSERT_TRUE(results_shown());
     ASSERT_TRUE(review_button());
     EXPECT_EQ(focus(), review_button());
@@ -350,15 +366,15 @@ TEST_F(ExamFrameTest, AfterTheResultsTheKeyboardReachesTheButtonsAndTheShortcuts
     // Alt+N on the last index builds a new summary, whose first button has the focus; Tab and
     // Enter reach the review.
     const wxWeakRef<wxWindow> old_button = review_button();
-    key('N', wxMOD_ALT);
+    press('N', wxMOD_ALT);
     EXPECT_FALSE(old_button) << "the summary was not rebuilt";
     ASSERT_TRUE(review_button());
     EXPECT_EQ(focus(), review_button());
-    key(WXK_TAB);
+    press(WXK_TAB);
     EXPECT_EQ(focus(), close_button());
-    key(WXK_TAB, wxMOD_SHIFT);
+    press(WXK_TAB, wxMOD_SHIFT);
     EXPECT_EQ(focus(), review_button());
-    key(WXK_RETURN);
+    press(WXK_RETURN);
     ASSERT_TRUE(results->review_scroller()) << "Enter did not open the review";
     auto texts = find_all<wxTextCtrl>(results->review_scroller());
     ASSERT_EQ(texts.size(), 2u);
@@ -367,39 +383,39 @@ TEST_F(ExamFrameTest, AfterTheResultsTheKeyboardReachesTheButtonsAndTheShortcuts
     // Tab goes through the question texts to "Close", on to the countdown display and back.
     const std::vector<wxWindow*> tab_order{texts[1], close_button(), frame->timer_display, texts[0]};
     for (wxWindow* next : tab_order) {
-        key(WXK_TAB);
+        press(WXK_TAB);
         EXPECT_EQ(focus(), next);
     }
 
     // A click into the second question's text, then Alt+N: a new summary replaces the review
     // and has the focus again.
-    sim.MouseMove(texts[1]->GetScreenRect().GetPosition() + wxPoint(10, 10));
-    sim.MouseClick();
-    pump_events();
+    click(texts[1]);
     EXPECT_EQ(focus(), texts[1]);
-    key('N', wxMOD_ALT);
+    press('N', wxMOD_ALT);
     EXPECT_FALSE(results->review_scroller());
     ASSERT_TRUE(find_shown_label(results, "Exam Complete"));
     EXPECT_EQ(focus(), review_button());
 
     // Alt+P and the jump dialog move the hidden question only; the focus stays in the summary.
-    key('P', wxMOD_ALT);
+    press('P', wxMOD_ALT);
     EXPECT_EQ(frame->question_index(), 0u);
     EXPECT_TRUE(results_shown());
     EXPECT_EQ(focus(), review_button());
-    wxTEST_DIALOG(key('J', wxMOD_ALT), ExpectJump("2", "Enter question number to jump to (1-2):"));
+    ShownDialog jump;
+    wxTEST_DIALOG(press('J', wxMOD_ALT), ExpectTextEntry(jump, "2"));
+    expect_jump_dialog(jump, 2);
     EXPECT_EQ(frame->question_index(), 1u);
     EXPECT_TRUE(results_shown());
     EXPECT_EQ(focus(), review_button());
     EXPECT_FALSE(frame->timer_running());
 
     // In the review, Tab passes the question texts and reaches "Close"; Enter closes.
-    key(WXK_RETURN);
+    press(WXK_RETURN);
     ASSERT_TRUE(results->review_scroller());
-    key(WXK_TAB);
-    key(WXK_TAB);
+    press(WXK_TAB);
+    press(WXK_TAB);
     EXPECT_EQ(focus(), close_button());
-    key(WXK_RETURN);
+    press(WXK_RETURN);
     expect_closed();
 }
 

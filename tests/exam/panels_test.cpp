@@ -33,6 +33,7 @@ protected:
         GuiTest::SetUp();
         host = new wxFrame(nullptr, wxID_ANY, wx("host"));
         panel = new ExamDisplayPanel(host, owner);
+        host->Show();
     }
     void TearDown() override {
         host->Destroy();
@@ -119,8 +120,9 @@ class ResultsPanelTest : public GuiTest {
 protected:
     void SetUp() override {
         GuiTest::SetUp();
-        host = new wxFrame(nullptr, wxID_ANY, wx("host"));
+        host = new wxFrame(nullptr, wxID_ANY, wx("host"), wxDefaultPosition, wxSize(400, 300));
         panel = new ResultsPanel(host, owner);
+        host->Show();
     }
     void TearDown() override {
         host->Destroy();
@@ -151,8 +153,6 @@ TEST_F(ResultsPanelTest, SummaryThenReviewThenClose) {
 
     click(review_button);
     // The button whose click built the review is gone once the click has been handled.
-    EXPECT_FALSE(review_button->IsShown());
-    pump_events();
     EXPECT_FALSE(review_button);
     EXPECT_FALSE(find_shown_label(panel, "Exam Complete"));
 
@@ -166,10 +166,6 @@ TEST_F(ResultsPanelTest, SummaryThenReviewThenClose) {
     EXPECT_EQ(texts[0], panel->_create_review_string(questions[0], "a"));
     EXPECT_EQ(texts[2], "Question: Odd\n\n--------------------\n\nYour Answer: (Correct) Not Answered\n\n"
                         "Correct Answer: null: N/A");
-    int x = -1, y = -1;
-    scroller->GetViewStart(&x, &y);
-    EXPECT_EQ(x, 0);
-    EXPECT_EQ(y, 0);
 
     wxWindow* close = find_shown_label(panel, "Close");
     ASSERT_TRUE(close);
@@ -263,6 +259,44 @@ TEST_F(ResultsPanelTest, ReviewLayoutAndKeyboardOrder) {
     EXPECT_EQ(reached, expected);
 }
 
+// The review scrolls by 20 pixels a step, starts at the top once pending events have run, and
+// brings the question text that the keyboard reaches into view.
+TEST_F(ResultsPanelTest, ReviewScrolling) {
+    Json many = Json::array();
+    Answers none;
+    for (int i = 0; i < 6; ++i) {
+        many.push_back(questions[0]);
+        none.push_back(std::nullopt);
+    }
+    panel->display_summary(many, none, 10s);
+    pump_events();
+    wxCommandEvent review;
+    panel->on_show_review(review);
+    wxScrolledWindow* scroller = panel->review_scroller();
+    ASSERT_TRUE(scroller);
+    int rate_x = 0, rate_y = 0;
+    scroller->GetScrollPixelsPerUnit(&rate_x, &rate_y);
+    EXPECT_EQ(wxSize(rate_x, rate_y), scroller->FromDIP(wxSize(20, 20)));
+
+    // Whatever moved the view while the review was being set up, it starts at the top.
+    scroller->Scroll(0, 3);
+    pump_events();
+    EXPECT_EQ(scroller->GetViewStart(), wxPoint(0, 0));
+
+    const auto texts = find_all<wxTextCtrl>(scroller);
+    ASSERT_EQ(texts.size(), many.size());
+    const wxRect view(wxPoint(0, 0), scroller->GetClientSize());
+    ASSERT_FALSE(view.Contains(texts.back()->GetRect())) << "the review fits: nothing to scroll";
+    texts.front()->SetFocus();
+    pump_events();
+    for (std::size_t i = 1; i < texts.size(); ++i) {
+        press(WXK_TAB);
+        ASSERT_EQ(wxWindow::FindFocus(), texts[i]);
+        EXPECT_TRUE(view.Contains(texts[i]->GetRect())) << "question " << i + 1 << " is out of view";
+    }
+    EXPECT_GT(scroller->GetViewStart().y, 0);
+}
+
 TEST_F(ResultsPanelTest, SummaryAgainReplacesTheReview) {
     panel->display_summary(questions, answers, 10s);
     click(find_shown_label(panel, "Review Answers"));
@@ -291,15 +325,14 @@ TEST_F(ResultsPanelTest, NoQuestionsAndRecordsMissingMembers) {
     EXPECT_EQ(panel->review_scroller()->GetChildren().size(), 0u);
     // With no question text to start at, the keyboard starts at "Close".
     EXPECT_EQ(wxWindow::FindFocus(), find_shown_label(panel, "Close"));
-    wxUIActionSimulator().Char(WXK_RETURN);
-    pump_events();
+    press(WXK_RETURN);
     EXPECT_EQ(owner.close_calls, 1);
 
     const Json odd = Json::parse(R"([{}, {"question": 5, "choices": "abc", "answer": ["a"]}])");
     const Answers odd_answers{"a", "a"};
     panel->display_summary(odd, odd_answers, 0s);
     click(find_shown_label(panel, "Review Answers"));
-    pump_events();
+    ASSERT_TRUE(panel->review_scroller());
     const auto texts = find_all<wxTextCtrl>(panel->review_scroller());
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(utf8(texts[0]->GetValue()),

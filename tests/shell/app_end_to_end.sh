@@ -8,11 +8,10 @@ source "$source_dir/tests/support/app_driver.sh"
 
 work=$(mktemp -d)
 trap 'driver_cleanup; rm -rf "$work"' EXIT
-# The centres of Help and Exit in the 400x380 welcome window (the last two of five equal buttons).
-HELP_X=200
-HELP_Y=226
-EXIT_X=200
-EXIT_Y=272
+# The welcome window opens with the keyboard on its first button, "Open Exam..."; Tab goes
+# down the buttons: Create, Edit, Help, Exit.
+HELP_KEYS=(Tab Tab Tab Return)
+EXIT_KEYS=(Tab Tab Tab Tab Return)
 
 expect() { [[ "$1" == "$2" ]] || driver_fail "$3: expected '$2', got '$1'"; }
 
@@ -24,7 +23,7 @@ start_and_exit() {
   local win=$DRIVER_WINDOW
   # Only the welcome window: no toolkit message box came with it.
   expect "$(driver_visible_windows | wc -l)" 1 "visible windows"
-  driver_click "$win" $EXIT_X $EXIT_Y
+  driver_key "$win" "${EXIT_KEYS[@]}"
   driver_wait_gone "$win"
   driver_wait_exit
   expect "$DRIVER_STATUS" 0 "exit status after Exit"
@@ -49,10 +48,11 @@ cp -r "$program_dir" "$help_program"
 driver_start "$help_program/app" "$work" LANG=C LC_ALL= "PATH=$work/bin:$PATH"
 driver_wait_window "Velmo Quiz Tool"
 win=$DRIVER_WINDOW
-driver_click "$win" $HELP_X $HELP_Y
+driver_key "$win" "${HELP_KEYS[@]}"
 driver_poll "the browser to be asked" test -e "$work/opened"
 expect "$(cat "$work/opened")" "file://$work/Prog%20%C4%9E%C3%BC%C5%9F%20%23%25/doc/en/help.html" "the help page's URL"
-driver_click "$win" $EXIT_X $EXIT_Y
+# The keyboard stays on Help: one Tab to Exit.
+driver_key "$win" Tab Return
 driver_wait_exit
 expect "$DRIVER_STATUS" 0 "exit status after Help and Exit"
 rm -rf "$help_program"

@@ -1,7 +1,5 @@
 #include "app/shell/welcome_frame.h"
 
-#include <clocale>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,7 +13,6 @@
 #include <wx/sizer.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
-#include <wx/uiaction.h>
 
 #include "app/common/app_globals.h"
 #include "app/common/exam_file.h"
@@ -25,7 +22,9 @@
 #include "tests/support/dialog_expectations.h"
 #include "tests/support/gui_test_support.h"
 #include "tests/support/mo_bytes.h"
+#include "tests/support/system_locale.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/window_input.h"
 
 namespace velmo {
 namespace {
@@ -33,6 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::ExpectFileDialog;
 using test::ExpectMessageBox;
+using test::press;
 using test::ShownDialog;
 using test::utf8;
 
@@ -54,44 +54,6 @@ std::string shown_label(wxWindow* button) {
     find(static_cast<GtkWidget*>(button->GetHandle()), find);
     return text;
 }
-
-// Runs the process in the system locale `name` (such as "tr_TR") until destroyed. The locale
-// is generated into a private folder (LOCPATH), so the machine need not have it installed.
-class ScopedSystemLocale {
-public:
-    explicit ScopedSystemLocale(const std::string& name)
-        : locale_(name + ".UTF-8"), saved_(std::setlocale(LC_ALL, nullptr)) {
-        const std::string command = "localedef -i " + name + " -f UTF-8 '" + (dir_ / locale_).string() + "'";
-        // localedef also ends with status 1 after mere warnings: the folder tells.
-        (void)std::system(command.c_str());
-        for (const char* var : {"LOCPATH", "LANGUAGE"}) {
-            const char* value = std::getenv(var);
-            saved_env_.emplace_back(var, value ? std::optional<std::string>(value) : std::nullopt);
-        }
-        setenv("LOCPATH", dir_.path().c_str(), 1);
-        unsetenv("LANGUAGE");  // it would take precedence over the locale's language
-        ok_ = fs::is_directory(dir_ / locale_) && std::setlocale(LC_ALL, locale_.c_str()) != nullptr;
-    }
-    ~ScopedSystemLocale() {
-        std::setlocale(LC_ALL, saved_.c_str());
-        for (const auto& [var, value] : saved_env_) {
-            if (value) setenv(var.c_str(), value->c_str(), 1);
-            else unsetenv(var.c_str());
-        }
-    }
-    ScopedSystemLocale(const ScopedSystemLocale&) = delete;
-    ScopedSystemLocale& operator=(const ScopedSystemLocale&) = delete;
-
-    // The locale was generated and is in force.
-    bool ok() const { return ok_; }
-
-private:
-    test::TempDir dir_;
-    std::string locale_;
-    std::string saved_;
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_env_;
-    bool ok_ = false;
-};
 
 class WelcomeFrameTest : public ::testing::Test {
 protected:
@@ -115,25 +77,13 @@ protected:
         return frame;
     }
 
-    // Picks `entry` in the language choice as the user would.
+    // Picks `entry` in the language choice.
     static void pick_language(WelcomeFrame* frame, const std::string& entry) {
-        wxChoice* choice = frame->lang_choice;
-        choice->SetStringSelection(test::wx(entry));
-        wxCommandEvent event(wxEVT_CHOICE, choice->GetId());
-        event.SetEventObject(choice);
-        event.SetInt(choice->GetSelection());
-        event.SetString(choice->GetStringSelection());
-        choice->GetEventHandler()->ProcessEvent(event);
+        test::pick(frame->lang_choice, frame->lang_choice->FindString(test::wx(entry)));
     }
 
-    // Clicks the button with identifier `id`; the event bubbles up to the window.
-    static void click(WelcomeFrame* frame, int id) {
-        auto* button = wxDynamicCast(frame->FindWindow(id), wxButton);
-        ASSERT_NE(button, nullptr) << id;
-        wxCommandEvent event(wxEVT_BUTTON, id);
-        event.SetEventObject(button);
-        button->GetEventHandler()->ProcessEvent(event);
-    }
+    // Clicks the button with identifier `id`.
+    static void click(WelcomeFrame* frame, int id) { test::click(frame->FindWindow(id)); }
 
     test::TempDir program_;
     test::TempDir work_;
@@ -216,7 +166,7 @@ TEST_F(WelcomeFrameTest, ControlsInOrderWithTheirTextsFlagsAndBorders) {
 }
 
 TEST_F(WelcomeFrameTest, HelpAndExitShowOurLabelsWhateverTheSystemLanguage) {
-    const ScopedSystemLocale turkish("tr_TR");
+    const test::ScopedSystemLocale turkish("tr_TR");
     ASSERT_TRUE(turkish.ok()) << "could not generate and set the tr_TR.UTF-8 locale (is the locales package installed?)";
     // GTK translates its own stock labels here, so a stock item would show in Turkish.
     ASSERT_STREQ(g_dpgettext2("gtk30", "Stock label", "_Help"), "_Yard\xC4\xB1m");
@@ -230,14 +180,9 @@ TEST_F(WelcomeFrameTest, HelpAndExitShowOurLabelsWhateverTheSystemLanguage) {
         EXPECT_EQ(utf8(button->GetLabel()), b.label);
     }
 
-    // A real click on Help still reaches the Help action through its identifier.
+    // A click on Help still reaches the Help action through its identifier.
     program_.write("doc/en/help.html", "<html></html>");
-    frame->Raise();
-    test::pump_events();
-    wxUIActionSimulator sim;
-    sim.MouseMove(frame->FindWindow(wxID_HELP)->GetScreenRect().GetPosition() + wxPoint(10, 10));
-    sim.MouseClick();
-    test::pump_events();
+    click(frame, wxID_HELP);
     EXPECT_EQ(opened_.size(), 1u);
 }
 
@@ -251,15 +196,25 @@ TEST_F(WelcomeFrameTest, TextsComeFromTheCatalogueButLanguageNamesDoNot) {
     EXPECT_EQ(utf8(frame->lang_choice->GetString(0)), "English");
 }
 
+// Opening the window and going through it with the keyboard picks no language: the
+// configuration stays as the user left it (a save would rewrite its layout) and no box comes.
 TEST_F(WelcomeFrameTest, ChoiceShowsTheLanguageOfTheStartAndWritesNothing) {
+    const std::string config = "{\"theme\":\"dark\", \"language\":\"de\"}";
+    work_.write("config.json", config);
     const struct { std::string code, shown; } cases[] = {
         {"tr", TURKCE}, {"en", "English"}, {"de", "English"}, {"TR", "English"}, {"../tr", "English"}};
     for (const auto& c : cases) {
         WelcomeFrame* frame = make(c.code);
         EXPECT_EQ(utf8(frame->lang_choice->GetStringSelection()), c.shown) << c.code;
+        frame->Raise();
+        frame->FindWindow(1)->SetFocus();
+        test::pump_events();
+        for (int control = 0; control < 6; ++control) press(WXK_TAB);  // round to "Open Exam..."
+        EXPECT_EQ(wxWindow::FindFocus(), frame->FindWindow(1)) << c.code;
+        EXPECT_EQ(test::slurp(work_ / "config.json"), config) << c.code;
         frame->Destroy();
+        test::pump_events();
     }
-    EXPECT_FALSE(fs::exists(work_ / "config.json"));
 }
 
 TEST_F(WelcomeFrameTest, EveryLanguageChoiceWritesTheConfigurationAndTellsTheUser) {
@@ -282,12 +237,17 @@ TEST_F(WelcomeFrameTest, EveryLanguageChoiceWritesTheConfigurationAndTellsTheUse
     EXPECT_EQ(lang_code, "tr");
     EXPECT_EQ(utf8(frame->FindWindow(wxID_EXIT)->GetLabel()), "Exit");
 
-    // Without a configuration file, one is made holding the language alone.
+    // Without a configuration file, one is made holding the language alone. Up in the choice,
+    // which shows the last pick, goes to the entry above it.
     fs::remove(work_ / "config.json");
+    frame->Raise();
+    frame->lang_choice->SetFocus();
+    test::pump_events();
     ShownDialog box;
-    wxTEST_DIALOG(pick_language(frame, TURKCE), ExpectMessageBox(box));
-    EXPECT_EQ(test::slurp(work_ / "config.json"), "{\r\n  \"language\": \"tr\"\r\n}");
+    wxTEST_DIALOG(press(WXK_UP), ExpectMessageBox(box));
+    EXPECT_EQ(test::slurp(work_ / "config.json"), "{\r\n  \"language\": \"en\"\r\n}");
     EXPECT_EQ(box.count, 1);
+    EXPECT_EQ(box.message, "Language has been set to English. Please restart the application for the changes to take full effect.");
 }
 
 TEST_F(WelcomeFrameTest, HelpOpensThePageOfTheLanguageOfTheStartOrTheEnglishOne) {

@@ -9,8 +9,7 @@
 #   driver_start "$program_dir/app" "$work_dir"    # starts app with $work_dir as working directory
 #   driver_wait_window "Velmo Quiz Tool"            # its visible top-level window: DRIVER_WINDOW
 #   win=$DRIVER_WINDOW
-#   driver_click "$win" 200 272                     # left click, x/y relative to the window
-#   driver_key "$win" alt+n Return                  # keys (xdotool names), pointer over the window
+#   driver_key "$win" Tab Tab Return                # keys (xdotool names) to the window
 #   driver_type "$win" "some text"
 #   driver_wait_gone "$win"
 #   driver_wait_exit                                # app's exit status: DRIVER_STATUS
@@ -19,7 +18,9 @@
 #
 # There is no window manager under Xvfb, so nothing here asks one for anything: input is
 # synthesised with the XTest extension (xdotool), which reaches GTK like a real device, and
-# keyboard focus is set directly on the window. Windows are found by their exact title among
+# keyboard focus is set directly on the window. The programs are driven with the keyboard
+# only (Tab, Return, Alt+letters, typing into dialogs), as a user without a mouse does: where
+# a control sits on the screen never matters. Windows are found by their exact title among
 # the windows that are mapped. Every wait gives up after DRIVER_TIMEOUT seconds (default 10)
 # and then fails the test with a message, after stopping app. Call the functions directly, not
 # in $(...): they keep their results in DRIVER_* variables of the calling shell.
@@ -101,33 +102,16 @@ _driver_gone() { ! xdotool getwindowgeometry "$1" >/dev/null 2>&1 || ! xwininfo 
 # driver_wait_gone WINDOW: waits until the window is destroyed or no longer shown.
 driver_wait_gone() { driver_poll "window $1 to go" _driver_gone "$1"; }
 
-_driver_pointer_to() {
-  local win=$1 dx=$2 dy=$3 X Y WIDTH HEIGHT SCREEN WINDOW
-  eval "$(xdotool getwindowgeometry --shell "$win")"
-  local x=$((X + dx)) y=$((Y + dy)) SCREEN= WINDOW=
-  # `mousemove --sync` waits for the pointer to move, so it must not be asked to stay put.
-  eval "$(xdotool getmouselocation --shell)"
-  [[ "$X" == "$x" && "$Y" == "$y" ]] || xdotool mousemove --sync "$x" "$y"
-}
-
-# driver_click WINDOW X Y: left click at X/Y relative to the window's top-left corner.
-driver_click() {
-  _driver_pointer_to "$1" "$2" "$3"
-  xdotool click 1
-}
-
 # driver_key WINDOW KEY...: presses keys (xdotool names: Return, Tab, alt+n) in the window.
 driver_key() {
   local win=$1
   shift
-  _driver_pointer_to "$win" 5 5
   _driver_focus "$win"
   xdotool key --delay 30 "$@"
 }
 
 # driver_type WINDOW TEXT: types TEXT in the window's focused control.
 driver_type() {
-  _driver_pointer_to "$1" 5 5
   _driver_focus "$1"
   xdotool type --delay 20 "$2"
 }

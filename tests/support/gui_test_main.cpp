@@ -7,6 +7,8 @@
 #include <wx/debug.h>
 #include <wx/init.h>
 
+#include "tests/support/dialog_expectations.h"
+
 namespace {
 class TestApp : public wxApp {
 public:
@@ -32,6 +34,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     wxSetAssertHandler(fail_test_on_assert);
+    velmo::test::FailUnexpectedDialogs unexpected_dialogs;
+    unexpected_dialogs.Register();
     wxTheApp->CallOnInit();
     const int rc = RUN_ALL_TESTS();
     wxTheApp->OnExit();

@@ -62,6 +62,7 @@ TEST_F(DownloadTest, ProgressAfterEveryRead) {
         {{"Content-Length: 3"}, {"a", "b", "c"}, {33, 66, 100}},
         {{"Content-Length: 7"}, {"1", "22", "4444"}, {14, 42, 100}},
         {{"Content-Length:  7 "}, {"1234567"}, {100}},
+        {{"Content-Length: 1000"}, {"a", "b", std::string(998, 'c')}, {0, 0, 100}},  // also unchanged
         {{}, {"a", "b", "c"}, {}},                   // no length announced: gauge stays at 0
         {{"Content-Length: 0"}, {}, {}},             // empty archive
     };

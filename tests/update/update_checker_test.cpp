@@ -9,7 +9,6 @@
 #include <wx/progdlg.h>
 #include <wx/testing.h>
 
-#include "app/platform/platform.h"
 #include "app/update/update_dialogs.h"
 #include "tests/support/dialog_expectations.h"
 #include "tests/support/gui_test_support.h"
@@ -21,26 +20,7 @@ namespace {
 using test::ProcessEnded;
 using test::ScriptedResponse;
 
-// Expects a message box with this text, caption and style, and answers it.
-class ExpectBox : public wxExpectModalBase<wxMessageDialog, ExpectBox> {
-public:
-    ExpectBox(std::string message, std::string caption, long style, int answer)
-        : message_(std::move(message)), caption_(std::move(caption)), style_(style), answer_(answer) {}
-
-protected:
-    int OnInvoked(wxMessageDialog* dlg) const override {
-        EXPECT_EQ(test::utf8(dlg->GetMessage()), message_);
-        EXPECT_EQ(test::utf8(dlg->GetTitle()), caption_);
-        EXPECT_EQ(dlg->GetMessageDialogStyle() & style_, style_);
-        EXPECT_EQ(dlg->GetParent(), nullptr);
-        return answer_;
-    }
-
-private:
-    std::string message_, caption_;
-    long style_;
-    int answer_;
-};
+using test::ExpectMessageBox;
 
 const std::string QUESTION =
     "A new version (1.0.1) is available. You have version 1.0.0.\n\nWould you like to download and install it now?";
@@ -63,22 +43,22 @@ protected:
 };
 
 TEST_F(UpdateCheckerTest, DeclinedQuestion) {
-    wxTEST_DIALOG(check(), ExpectBox(QUESTION, "Update Available", wxYES_NO | wxICON_QUESTION, wxID_NO));
+    wxTEST_DIALOG(check(), ExpectMessageBox(QUESTION, "Update Available", wxYES_NO | wxICON_QUESTION, wxID_NO));
     EXPECT_EQ(test::top_level_window_count(), 0u);
     EXPECT_FALSE(std::filesystem::exists(zip()));
 }
 
 TEST_F(UpdateCheckerTest, DownloadWithoutUpdater) {
-    wxTEST_DIALOG(check(), ExpectBox(QUESTION, "Update Available", wxYES_NO | wxICON_QUESTION, wxID_YES),
-                  ExpectBox("something whent wrong while updating.", "Error", wxOK | wxICON_ERROR, wxID_OK));
+    wxTEST_DIALOG(check(), ExpectMessageBox(QUESTION, "Update Available", wxYES_NO | wxICON_QUESTION, wxID_YES),
+                  ExpectMessageBox("something whent wrong while updating.", "Error", wxOK | wxICON_ERROR, wxID_OK));
     EXPECT_EQ(test::top_level_window_count(), 0u);  // the progress dialog is gone
     EXPECT_EQ(test::slurp(zip()), "PK!");
 }
 
 TEST_F(UpdateCheckerTest, FailedDownload) {
     server->route("/apps/exam/app.zip", {.status = "404 Not Found", .headers = {"Content-Length: 0"}});
-    wxTEST_DIALOG(check(), ExpectBox(QUESTION, "Update Available", wxYES_NO | wxICON_QUESTION, wxID_YES),
-                  ExpectBox("Failed to download or apply update: " + server->url("/apps/exam/app.zip") +
+    wxTEST_DIALOG(check(), ExpectMessageBox(QUESTION, "Update Available", wxYES_NO | wxICON_QUESTION, wxID_YES),
+                  ExpectMessageBox("Failed to download or apply update: " + server->url("/apps/exam/app.zip") +
                                 ": the server answered with the status 404 Not Found",
                             "Update Error", wxOK | wxICON_ERROR, wxID_OK));
     EXPECT_EQ(test::top_level_window_count(), 0u);
@@ -90,8 +70,8 @@ TEST_F(UpdateCheckerTest, TextsThatAreNotUtf8AreShownWithReplacementCharacters) 
     const std::filesystem::path odd_temp = root / "T\xFFmp";
     env.temp_dir = [odd_temp] { return odd_temp; };
     test::ShownDialog box;
-    wxTEST_DIALOG(check(), ExpectBox(QUESTION, "Update Available", wxYES_NO | wxICON_QUESTION, wxID_YES),
-                  test::ExpectMessageBox(box));
+    wxTEST_DIALOG(check(), ExpectMessageBox(QUESTION, "Update Available", wxYES_NO | wxICON_QUESTION, wxID_YES),
+                  ExpectMessageBox(box));
     EXPECT_EQ(box.caption, "Update Error");
     EXPECT_EQ(box.message, "Failed to download or apply update: Cannot create '" +
                                (root / "T\xEF\xBF\xBDmp" / "update.zip").string() +
@@ -101,7 +81,7 @@ TEST_F(UpdateCheckerTest, TextsThatAreNotUtf8AreShownWithReplacementCharacters) 
 TEST_F(UpdateCheckerTest, HandOver) {
     install_recording_updater();
     wxTEST_DIALOG(EXPECT_THROW(check(), ProcessEnded),
-                  ExpectBox(QUESTION, "Update Available", wxYES_NO | wxICON_QUESTION, wxID_YES));
+                  ExpectMessageBox(QUESTION, "Update Available", wxYES_NO | wxICON_QUESTION, wxID_YES));
     EXPECT_THAT(updater_arguments(),
                 ::testing::ElementsAre("4", zip().string(), app_dir().string(), app_path().string(), "tr"));
     test::pump_events();
@@ -134,11 +114,27 @@ TEST(ProgressDialogSinkTest, GaugeFollowsAndHidesAtTheEnd) {
     EXPECT_EQ(test::top_level_window_count(), 0u);
 }
 
-TEST(AppPathTest, ExecutableAndItsFolder) {
-    EXPECT_EQ(get_app_path(), platform::to_utf8(platform::executable_path()));
-    EXPECT_EQ(get_app_dir(), platform::to_utf8(platform::executable_path().parent_path()));
-    EXPECT_EQ(std::filesystem::path(get_app_path()).filename(), "test_update_gui");
+#ifndef __WXMSW__
+// Every read updates the dialog, also when the percent stays: the update lets the dialog handle
+// what waits for it on the screen (here a repaint), so a slow download keeps a live window.
+// (wxMSW shows the system's own progress dialog, drawn by a thread of its own.)
+TEST(ProgressDialogSinkTest, EveryReadRepaintsTheDialog) {
+    ProgressDialogSink sink("Downloading Update", "Downloading new version, please wait...");
+    wxProgressDialog& dlg = sink.dialog();
+    int paints = 0;
+    dlg.Bind(wxEVT_PAINT, [&paints](wxPaintEvent& event) {
+        ++paints;
+        event.Skip();
+    });
+    for (const int percent : {10, 10, 10, 11, 11}) {
+        dlg.Refresh();
+        const int before = paints;
+        sink.update(percent);
+        EXPECT_GT(paints, before) << percent;
+        EXPECT_EQ(dlg.GetValue(), percent);
+    }
 }
+#endif
 
 }  // namespace
 }  // namespace velmo

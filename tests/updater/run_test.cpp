@@ -22,6 +22,21 @@ using ::testing::IsEmpty;
 using velmo::test::slurp;
 using velmo::updater::test::ZipBuilder;
 
+// Whether this process holds `file` open (known on Linux only; elsewhere false).
+bool is_open(const fs::path& file) {
+#ifdef __linux__
+    std::error_code ec;
+    const fs::path target = fs::weakly_canonical(file, ec);
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd", ec)) {
+        std::error_code link_error;
+        if (fs::read_symlink(entry.path(), link_error) == target) return true;
+    }
+#else
+    (void)file;
+#endif
+    return false;
+}
+
 class Run : public ::testing::Test {
 protected:
     Run() {
@@ -41,7 +56,11 @@ protected:
             if (script_fails) throw std::runtime_error("cannot start the script");
             scripts.push_back(p);
         };
-        s.wait = [this](seconds d) { waits.push_back(d); };
+        s.wait = [this](seconds d) {
+            waits.push_back(d);
+            app_during_waits.push_back(fs::is_regular_file(app) ? slurp(app) : "<no file>");
+            archive_open_during_waits.push_back(is_open(archive));
+        };
         s.out = &out;
         run_updater(args, s);
     }
@@ -81,6 +100,8 @@ protected:
     bool script_fails = false;
     std::ostringstream out;
     std::vector<seconds> waits;
+    std::vector<std::string> app_during_waits;  // what the program file held at each wait
+    std::vector<bool> archive_open_during_waits;
     std::vector<fs::path> programs, scripts;
 };
 
@@ -89,6 +110,10 @@ TEST_F(Run, Success) {
     run("tr");
     EXPECT_THAT(lines(), IsEmpty());
     EXPECT_THAT(waits, ElementsAre(seconds(2)));
+    // The wait comes before the archive is opened: the application that started the updater
+    // must have ended before its files are replaced.
+    EXPECT_THAT(app_during_waits, ElementsAre("old app"));
+    EXPECT_THAT(archive_open_during_waits, ElementsAre(false));
     EXPECT_EQ(slurp(dir / "target/app"), "new app");
     EXPECT_EQ(slurp(dir / "target/lib/x.so"), "x");
     EXPECT_FALSE(fs::exists(archive));
