@@ -21,13 +21,51 @@
 namespace velmo::platform {
 namespace {
 
+// Win32 error codes whose texts are UTF-8, like every other text here. The standard library's
+// system_category() gives the system's texts in the ANSI code page (FormatMessageA): on a
+// Turkish system "Eri\xFEim engellendi" in code page 1254, which a message box, reading UTF-8,
+// shows as nothing at all. The codes and their equivalences are the standard category's.
+class Win32Category final : public std::error_category {
+public:
+    const char* name() const noexcept override { return "system"; }
+
+    std::string message(int code) const override {
+        wchar_t* text = nullptr;
+        const DWORD n = ::FormatMessageW(
+            FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+            nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+        std::wstring wide = n > 0 && text ? std::wstring(text, n) : std::wstring();
+        if (text) ::LocalFree(text);
+        // As the standard category does: no line break or full stop at the end.
+        while (!wide.empty() && (wide.back() == L'\r' || wide.back() == L'\n' || wide.back() == L' '))
+            wide.pop_back();
+        if (!wide.empty() && wide.back() == L'.') wide.pop_back();
+        if (wide.empty()) return "error " + std::to_string(code);
+        const int size = static_cast<int>(wide.size());
+        const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+        std::string utf8(static_cast<std::size_t>(bytes > 0 ? bytes : 0), '\0');
+        if (bytes > 0)
+            ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), bytes, nullptr, nullptr);
+        return utf8;
+    }
+
+    std::error_condition default_error_condition(int code) const noexcept override {
+        return std::system_category().default_error_condition(code);
+    }
+};
+
+const std::error_category& win32_category() {
+    static const Win32Category category;
+    return category;
+}
+
 std::system_error last_error(const std::string& what) {
-    return std::system_error(static_cast<int>(::GetLastError()), std::system_category(), what);
+    return std::system_error(static_cast<int>(::GetLastError()), win32_category(), what);
 }
 
 int checked_length(std::size_t size) {
     if (size > static_cast<std::size_t>(INT_MAX))
-        throw std::system_error(ERROR_INVALID_PARAMETER, std::system_category(), "text too long");
+        throw std::system_error(ERROR_INVALID_PARAMETER, win32_category(), "text too long");
     return static_cast<int>(size);
 }
 
@@ -71,7 +109,7 @@ std::filesystem::path executable_path() {
             return std::filesystem::path(buffer);
         }
         if (buffer.size() >= 32768 * 2)
-            throw std::system_error(ERROR_INSUFFICIENT_BUFFER, std::system_category(),
+            throw std::system_error(ERROR_INSUFFICIENT_BUFFER, win32_category(),
                                     "cannot find the running executable");
         buffer.resize(buffer.size() * 2);
     }
@@ -91,7 +129,7 @@ std::filesystem::path temp_dir() {
     const DWORD attributes = ::GetFileAttributesW(buffer.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) throw last_error("cannot find the temporary folder");
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
-        throw std::system_error(ERROR_DIRECTORY, std::system_category(),
+        throw std::system_error(ERROR_DIRECTORY, win32_category(),
                                 "the temporary folder is not a folder");
     return std::filesystem::path(buffer);
 }

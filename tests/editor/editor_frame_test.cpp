@@ -585,6 +585,10 @@ TEST_F(EditorFrameTest, SaveAsThatCannotWrite) {
 }
 
 TEST_F(EditorFrameTest, FailedSaveLeavesTheOldFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no file size limit for a process, which this test uses to make "
+                    "a write fail part-way";
+#else
     EditorFrame* frame = open(FOUR_QUESTIONS);
     std::string long_text;
     for (int i = 0; i < 300; ++i) long_text += "A line of the question that makes the file large.\n";
@@ -600,6 +604,7 @@ TEST_F(EditorFrameTest, FailedSaveLeavesTheOldFile) {
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++files;
     EXPECT_EQ(files, 1u);  // no temporary file left behind
+#endif
 }
 
 TEST_F(EditorFrameTest, CloseShowsTheParentAgain) {

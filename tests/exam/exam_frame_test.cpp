@@ -7,6 +7,7 @@
 #include "app/exam/exam_frame.h"
 #include "tests/exam/exam_gui_support.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wine.h"
 
 namespace velmo {
 namespace {
@@ -274,8 +275,16 @@ TEST_F(ExamFrameTest, KeyboardShortcutsAndEnterInTheAnswerBox) {
     EXPECT_EQ(frame->question_index(), 2u);
 
     // Enter in the answer box: unanswered rings the bell and stays; answered moves on.
-    for (const int enter : {WXK_RETURN, WXK_NUMPAD_ENTER}) {
+    for (int enter : {WXK_RETURN, WXK_NUMPAD_ENTER}) {
         SCOPED_TRACE(enter);
+        if (enter == WXK_NUMPAD_ENTER && test::running_under_wine()) {
+            // The real program gets the keypad's Enter from the X server in
+            // tests/windows/app_end_to_end.sh; here Enter stands in, so the exam goes on.
+            test::note_skipped_under_wine("The keypad's Enter",
+                                          "a synthesised keypad Enter (VK_RETURN, extended) "
+                                          "arrives as F3");
+            enter = WXK_RETURN;
+        }
         const std::size_t index = frame->question_index();
         panel->answer_combo->SetFocus();
         pump_events();

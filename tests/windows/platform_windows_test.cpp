@@ -2,6 +2,7 @@
 #include "app/platform/platform.h"
 #include "app/platform/windows_command_line.h"
 #include "app/shell/startup.h"
+#include "app/shell/utf8.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -194,8 +195,33 @@ TEST(StartProcess, MissingProgramIsASystemError) {
         start_process(dir.path() / "missing.exe", {"x"});
         FAIL() << "no error";
     } catch (const std::system_error& e) {
-        EXPECT_EQ(e.code(), std::error_code(ERROR_FILE_NOT_FOUND, std::system_category()));
+        EXPECT_EQ(e.code().value(), ERROR_FILE_NOT_FOUND);
+        EXPECT_STREQ(e.code().category().name(), "system");
+        EXPECT_EQ(e.code(), std::errc::no_such_file_or_directory);
         EXPECT_NE(std::string(e.what()).find("missing.exe"), std::string::npos) << e.what();
+    }
+}
+
+// The system's error texts are in the user's language (Turkish in CI) and reach message boxes,
+// which read UTF-8.
+TEST(SystemErrors, TextsAreTheSystemsInUtf8) {
+    test::TempDir dir;
+    try {
+        create_private_file(dir.path() / "missing folder" / "file");
+        FAIL() << "no error";
+    } catch (const std::system_error& e) {
+        EXPECT_EQ(e.code().value(), ERROR_PATH_NOT_FOUND);
+        wchar_t system_text[512] = {};
+        ASSERT_GT(::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                   ERROR_PATH_NOT_FOUND, 0, system_text, 512, nullptr),
+                  0u);
+        std::string expected = utf8(system_text);
+        while (!expected.empty() && (expected.back() == '\n' || expected.back() == '\r' ||
+                                     expected.back() == ' ' || expected.back() == '.'))
+            expected.pop_back();
+        EXPECT_EQ(e.code().message(), expected);
+        EXPECT_TRUE(velmo::is_valid_utf8(e.what())) << e.what();
+        EXPECT_TRUE(std::string(e.what()).ends_with(": " + expected)) << e.what();
     }
 }
 
