@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 
+#include "app/platform/platform.h"
+
 namespace velmo {
 
 namespace {
@@ -145,7 +147,9 @@ void https_get(const std::string& url, const HttpsHandlers& handlers, const Http
     t.url = &url;
     t.handlers = &handlers;
     char error_text[CURL_ERROR_SIZE] = {};
-    const std::string ca_file = options.ca_file.string();
+    // libcurl takes file names as UTF-8 on every system (path::string() is the ANSI code page
+    // on Windows).
+    const std::string ca_file = platform::to_utf8(options.ca_file);
 
     set_option(curl, CURLOPT_ERRORBUFFER, error_text, "error buffer");
     set_option(curl, CURLOPT_URL, url.c_str(), "URL");
@@ -156,15 +160,26 @@ void https_get(const std::string& url, const HttpsHandlers& handlers, const Http
     set_option(curl, CURLOPT_MAXREDIRS, MAX_REDIRECTS, "redirect limit");
     set_option(curl, CURLOPT_SSL_VERIFYPEER, 1L, "certificate check");
     set_option(curl, CURLOPT_SSL_VERIFYHOST, 2L, "host name check");
+    // Windows' TLS (Schannel) also asks whether the server's certificate has been revoked, and
+    // by default refuses a certificate whose revocation cannot be checked: one that names no
+    // revocation list, or whose list the network in between does not let through. Best effort
+    // still refuses a certificate known to be revoked, but lets such a download go on, as
+    // browsers do. (OpenSSL builds check no revocation at all.)
+    long ssl_options = CURLSSLOPT_REVOKE_BEST_EFFORT;
     if (!ca_file.empty()) {
         set_option(curl, CURLOPT_CAINFO, ca_file.c_str(), "certificate file");
+#ifndef _WIN32
+        // Only the file: no folder of authorities besides it. (Schannel has no such folder, and
+        // libcurl refuses the option there.)
         set_option(curl, CURLOPT_CAPATH, static_cast<const char*>(nullptr), "certificate folder");
+#endif
     } else {
 #ifdef _WIN32
         // On Windows the trusted authorities live in the system's certificate store.
-        set_option(curl, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA), "system certificates");
+        ssl_options |= CURLSSLOPT_NATIVE_CA;
 #endif
     }
+    set_option(curl, CURLOPT_SSL_OPTIONS, ssl_options, "certificate checks");
     // A proxy's own answer to CONNECT is not a response of the server.
     set_option(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L, "proxy headers");
     set_option(curl, CURLOPT_BUFFERSIZE, READ_SIZE, "read size");

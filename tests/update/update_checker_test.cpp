@@ -99,7 +99,7 @@ TEST(ProgressDialogSinkTest, GaugeFollowsAndHidesAtTheEnd) {
     other->Show();
     {
         ProgressDialogSink sink("Downloading Update", "Downloading new version, please wait...");
-        wxProgressDialog& dlg = sink.dialog();
+        wxGenericProgressDialog& dlg = sink.dialog();
         EXPECT_EQ(test::utf8(dlg.GetTitle()), "Downloading Update");
         EXPECT_EQ(test::utf8(dlg.GetMessage()), "Downloading new version, please wait...");
         EXPECT_EQ(dlg.GetRange(), 100);
@@ -123,7 +123,8 @@ TEST(ProgressDialogSinkTest, GaugeFollowsAndHidesAtTheEnd) {
 TEST(AppPathTest, ExecutableAndItsFolder) {
     EXPECT_EQ(get_app_path(), platform::to_utf8(platform::executable_path()));
     EXPECT_EQ(get_app_dir(), platform::to_utf8(platform::executable_path().parent_path()));
-    EXPECT_EQ(std::filesystem::path(get_app_path()).filename(), "test_update_gui");
+    EXPECT_EQ(std::filesystem::path(get_app_path()).filename(),
+              platform::executable_file_name("test_update_gui"));
 }
 
 }  // namespace
