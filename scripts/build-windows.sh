@@ -182,8 +182,7 @@ fi
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
   -DwxWidgets_DIR="$deps/lib/cmake/wxWidgets" -DCURL_DIR="$deps/lib/cmake/CURL" \
-  -Dlibzip_DIR="$deps/lib/cmake/libzip" -DCMAKE_CROSSCOMPILING_EMULATOR="$wine" \
-  -DVELMO_BUILD_BENCH=OFF "$@" >/dev/null
+  -Dlibzip_DIR="$deps/lib/cmake/libzip" -DCMAKE_CROSSCOMPILING_EMULATOR="$wine" "$@" >/dev/null
 cmake --build "$build" -j "$jobs"
 
 # The program folder must be what an installation holds, nothing more and nothing less.
