@@ -15,6 +15,6 @@ source "$root/tests/windows/wine_env.sh"
 wine_turkish_locale "$build/locales"
 wine_prefix "$build/wineprefix"
 
-xvfb-run -a -s "-screen 0 1280x1024x24" \
+xvfb-run -a -s "-screen 0 1280x1024x24" env LC_ALL="$TURKISH" \
   bash "$root/tests/windows/with_window_manager.sh" \
   ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"

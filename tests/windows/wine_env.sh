@@ -1,6 +1,6 @@
 # Wine for the tests of the Windows build; source it. Sets WINE and WINESERVER (the 64-bit
 # loader and its server) and exports the settings every test run shares.
-#   wine_turkish_locale DIR   builds tr_TR.UTF-8 into DIR and makes it the locale of what runs next
+#   wine_turkish_locale DIR   builds tr_TR.UTF-8 into DIR for what runs next (with LC_ALL=$TURKISH)
 #   wine_prefix DIR           makes DIR the Wine prefix (created on first use) of what runs next
 
 # Debian installs the 64-bit loader outside PATH; /usr/bin/wine would look for a 32-bit one.
@@ -18,7 +18,9 @@ wine_turkish_locale() {
     mkdir -p "$dir"
     localedef -i tr_TR -f UTF-8 "$dir/tr_TR.UTF-8"
   fi
-  export LOCPATH="$dir" LC_ALL=tr_TR.UTF-8 VELMO_EXPECTED_LOCALE_NAME=tr-TR
+  # This shell cannot switch to a locale of LOCPATH itself: LC_ALL is for the programs it starts.
+  export LOCPATH="$dir" VELMO_EXPECTED_LOCALE_NAME=tr-TR
+  TURKISH=tr_TR.UTF-8
 }
 
 wine_prefix() {
