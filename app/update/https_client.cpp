@@ -8,8 +8,6 @@
 
 #include <fmt/format.h>
 
-#include "app/platform/platform.h"
-
 namespace velmo {
 
 namespace {
@@ -147,9 +145,7 @@ void https_get(const std::string& url, const HttpsHandlers& handlers, const Http
     t.url = &url;
     t.handlers = &handlers;
     char error_text[CURL_ERROR_SIZE] = {};
-    // libcurl takes file names as UTF-8 on every system (path::string() is the ANSI code page
-    // on Windows).
-    const std::string ca_file = platform::to_utf8(options.ca_file);
+    const std::string ca_file = options.ca_file.string();
 
     set_option(curl, CURLOPT_ERRORBUFFER, error_text, "error buffer");
     set_option(curl, CURLOPT_URL, url.c_str(), "URL");
