@@ -13,6 +13,7 @@
 #include "updater/extract.h"
 #include "updater/mo_catalogue.h"
 #include "updater/platform.h"
+#include "updater/random_name.h"
 
 namespace velmo::updater {
 namespace fs = std::filesystem;
@@ -27,9 +28,18 @@ void print_line(const Services& services, std::string_view line) {
     *services.out << line << std::endl;
 }
 
-// The catalogue of `lang_code`, or nothing when there is none for that language. A catalogue
-// that exists but cannot be read or parsed throws.
+// The language code comes from the command line and becomes a folder name: a code that could
+// name another folder, or be cut short by the system at a NUL, is never used to build a path.
+bool is_plain_folder_name(std::string_view code) {
+    return !code.empty() && code != "." && code != ".." &&
+           code.find_first_of(std::string_view("/\\:\0", 4)) == std::string_view::npos;
+}
+
+// The catalogue of `lang_code`, or nothing when there is none for that language (nor for a
+// code that is no plain folder name). A catalogue that exists but cannot be read or parsed
+// throws.
 std::optional<MoCatalogue> load_catalogue(const fs::path& locale_dir, const std::string& lang_code) {
+    if (!is_plain_folder_name(lang_code)) return std::nullopt;
     const fs::path file = locale_dir / platform::path_from_utf8(lang_code) / "LC_MESSAGES" /
                           (std::string(APP_NAME) + ".mo");
     std::error_code ec;
@@ -150,9 +160,13 @@ void run_updater(const std::vector<std::string>& args, const Services& services)
 
         services.start_program(app_to_relaunch);
 
-        const fs::path script_path = services.temp_dir() / services.cleanup_script_name;
+        const fs::path temp_dir = services.temp_dir();
+        const fs::path script_path = temp_dir / services.cleanup_script_name;
         const std::string cleanup_message = _(CLEANUP_TEXT);
-        write_script(script_path, services.cleanup_script_text(cleanup_message, zip_path));
+        // The script runs on while the restarted application may already download the next
+        // "update.zip", so the file it deletes is one of this run's own that nothing creates.
+        const fs::path file_to_delete = temp_dir / ("velmo-cleanup-" + random_hex_digits(16) + ".tmp");
+        write_script(script_path, services.cleanup_script_text(cleanup_message, file_to_delete));
         services.start_cleanup_script(script_path);
     } catch (const std::exception& e) {
         print_line(services, std::string("Updater failed: ") + e.what());

@@ -164,7 +164,7 @@ void EditorFrame::on_close(wxCloseEvent&) {
 void EditorFrame::load_for_editing() {
     if (!filepath || filepath->empty()) return;
     try {
-        const Json exam = read_exam_file(platform::u8path(*filepath));
+        const Json exam = read_exam_file_to_rewrite(platform::u8path(*filepath));
         Json records = exam_questions(exam);
         check_editor_records(records);
         questions = std::move(records);

@@ -6,8 +6,9 @@
 
 namespace velmo {
 
-Json read_exam_file(const std::filesystem::path& path) {
-    const std::string bytes = read_file(path);
+namespace {
+
+Json exam_from_text(const std::string& bytes) {
     if (!is_valid_utf8(bytes)) throw ExamFormatError(_("The file is not UTF-8 text."));
     Json value = parse_json_document(bytes);
 
@@ -35,6 +36,26 @@ Json read_exam_file(const std::filesystem::path& path) {
     if (const auto it = exam.find("timeLimitMinutes"); it != exam.end()) {
         if (!it->is_number())
             throw ExamFormatError(_("The time limit \"timeLimitMinutes\" is not a number."));
+    }
+    return exam;
+}
+
+}  // namespace
+
+Json read_exam_file(const std::filesystem::path& path) { return exam_from_text(read_file(path)); }
+
+Json read_exam_file_to_rewrite(const std::filesystem::path& path) {
+    const std::string bytes = read_file(path);
+    Json exam = exam_from_text(bytes);
+    // The top level is written anew from the editor's controls; the records are written back
+    // with every member they hold.
+    const bool bare_array = bytes[bytes.find_first_not_of(" \t\r\n")] == '[';
+    for (const InexactNumber& number : inexact_numbers(bytes)) {
+        const std::size_t record_level = bare_array ? 0 : 1;
+        if (number.path.size() <= record_level || (!bare_array && number.path[0] != "questions")) continue;
+        const std::size_t position = std::stoul(number.path[record_level]);
+        throw ExamFormatError(tr("Question {}: the number {} cannot be saved exactly as written.", position + 1,
+                                 number.text));
     }
     return exam;
 }

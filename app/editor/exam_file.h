@@ -31,6 +31,12 @@ public:
 // an empty file, a leading byte-order mark) or ExamFormatError.
 Json read_exam_file(const std::filesystem::path& path);
 
+// read_exam_file for the editor, which writes the records back: it also refuses a record
+// holding a number that would be written back as another value (see InexactNumber), with an
+// ExamFormatError that names the question. Numbers outside the records are not checked: the
+// editor writes the time limit from its control and drops other top-level members.
+Json read_exam_file_to_rewrite(const std::filesystem::path& path);
+
 // "questions" of an object returned by read_exam_file (an empty array when missing).
 Json exam_questions(const Json& exam);
 

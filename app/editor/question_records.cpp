@@ -47,14 +47,25 @@ void store_question_controls(Json& record, const QuestionControls& controls) {
     record["choices"] = std::move(choices);
 }
 
+namespace {
+
+// The toolkit's text controls refuse a text holding U+0000 and show nothing instead, which
+// the editor would then store back as an empty text.
+bool holds_nul(const Json& text) { return text.get_ref<const std::string&>().find('\0') != std::string::npos; }
+
+}  // namespace
+
 void check_editor_records(const Json& questions) {
     std::size_t number = 0;
     for (const auto& record : questions) {
         ++number;
         for (const char* key : {"question", "solution", "answer"}) {
             const auto it = record.find(key);
-            if (it != record.end() && !it->is_string())
-                throw ExamFormatError(tr("Question {}: \"{}\" is not a text.", number, key));
+            if (it == record.end()) continue;
+            if (!it->is_string()) throw ExamFormatError(tr("Question {}: \"{}\" is not a text.", number, key));
+            if (holds_nul(*it))
+                throw ExamFormatError(
+                    tr("Question {}: \"{}\" holds a NUL character (U+0000), which the editor cannot show.", number, key));
         }
         const auto choices = record.find("choices");
         if (choices == record.end()) continue;
@@ -63,6 +74,10 @@ void check_editor_records(const Json& questions) {
         for (const auto& [key, text] : choices->items()) {
             if (!text.is_string())
                 throw ExamFormatError(tr("Question {}: choice \"{}\" is not a text.", number, key));
+            if (holds_nul(text))
+                throw ExamFormatError(tr(
+                    "Question {}: choice \"{}\" holds a NUL character (U+0000), which the editor cannot show.",
+                    number, key));
         }
     }
 }

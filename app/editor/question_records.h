@@ -46,8 +46,9 @@ struct QuestionControls {
 void store_question_controls(Json& record, const QuestionControls& controls);
 
 // Checks what the editor's controls take from each record of `questions` (already an array of
-// objects): "question", "solution" and "answer" texts, "choices" an object of texts; each may
-// be missing. Throws ExamFormatError naming the first faulty question (counted from 1).
+// objects): "question", "solution" and "answer" texts, "choices" an object of texts, none of
+// them holding U+0000; each may be missing. Throws ExamFormatError naming the first faulty
+// question (counted from 1).
 void check_editor_records(const Json& questions);
 
 // The time limit read from a file as the editor's control shows it: rounded to whole minutes

@@ -62,8 +62,12 @@ void ExamDisplayPanel::display(const Json& q_data, std::size_t index, std::size_
 
     question_text->ChangeValue(to_wx(record_question_text(q_data)));
     // Deferred so that it wins over whatever the click or key that got here focuses; Enter
-    // then moves on only after the user has gone to the answer box.
-    CallAfter([this] { question_text->SetFocus(); });
+    // then moves on only after the user has gone to the answer box. While the results hide
+    // the panel (Alt+N, Alt+P and the jump still move the question), a hidden text must not
+    // take the focus from the results: the keyboard would reach nothing.
+    CallAfter([this] {
+        if (IsShown()) question_text->SetFocus();
+    });
 
     const std::vector<std::string> entries = answer_entries(q_data, BLANK_CHOICE_TEXT);
     wxArrayString items;

@@ -207,6 +207,10 @@ void ExamFrame::show_results() {
     exam_panel->Hide();
     results_panel->Show();
     results_panel->display_summary(questions(), user_answers, time_taken);
+    // wxGTK builds the content panel's Tab order once, when the results panel was still empty
+    // and so left out of it; Tab could then neither leave the review's list nor come back to
+    // the results. Moving the panel to where it already is has the order built again.
+    results_panel->MoveAfterInTabOrder(exam_panel);
     main_sizer->Layout();
 }
 

@@ -1,7 +1,10 @@
 #include "app/exam/results_panel.h"
 
+#include <vector>
+
 #include <wx/font.h>
 #include <wx/settings.h>
+#include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -61,6 +64,10 @@ void ResultsPanel::display_summary(const Json& question_list, const Answers& ans
     main_sizer->Add(button_row, 0, wxALIGN_CENTER | wxALL, FromDIP(15));
 
     Layout();
+    // The control that had the focus (the question text, or a control of the view replaced
+    // here) is hidden or gone; with nothing focused, wxGTK sees no key at all, so neither Tab
+    // nor the window's accelerators would work.
+    review_button_->SetFocus();
 }
 
 void ResultsPanel::on_show_review(wxCommandEvent&) {
@@ -75,33 +82,68 @@ void ResultsPanel::on_show_review(wxCommandEvent&) {
     }
     clear_view();
 
-    review_scroller_ = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+    // A large exam puts thousands of controls here, all children of the scrolled window, and the
+    // toolkit's work for each new child grows with the number of siblings whose style or size it
+    // looks at again. So the area is filled hidden and frozen, nothing in it is measured or laid
+    // out while it fills, and it gets its size before its sizer, so that the review is laid out
+    // once, for that size.
+    review_scroller_ = new wxScrolledWindow();
+    review_scroller_->Hide();
+    review_scroller_->Create(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+    review_scroller_->Freeze();
     auto* review_sizer = new wxBoxSizer(wxVERTICAL);
     const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_3DFACE);
+    const wxSize text_min_size = FromDIP(wxSize(-1, 150));
+    // A full size given at creation spares the control being measured there; the sizer gives
+    // the real one.
+    const wxSize unmeasured(1, 1);
+    std::vector<wxTextCtrl*> texts;
+    texts.reserve(questions->size());
     const Answer none;
     for (std::size_t i = 0; i < questions->size(); ++i) {
         const Answer& answer = i < user_answers->size() ? (*user_answers)[i] : none;
         const std::string review_text = _create_review_string((*questions)[i], answer);
 
-        auto* q_box = new wxStaticBoxSizer(wxVERTICAL, review_scroller_, to_wx(tr("Question {} Review", i + 1)));
+        auto* box = new wxStaticBox(review_scroller_, wxID_ANY, to_wx(tr("Question {} Review", i + 1)),
+                                    wxDefaultPosition, unmeasured);
+        box->SetMinSize(wxDefaultSize);
+        auto* q_box = new wxStaticBoxSizer(box, wxVERTICAL);
         auto* text_ctrl = new wxTextCtrl(review_scroller_, wxID_ANY, to_wx(review_text), wxDefaultPosition,
-                                         wxDefaultSize, wxTE_MULTILINE | wxTE_READONLY);
-        text_ctrl->SetMinSize(FromDIP(wxSize(-1, 150)));
+                                         unmeasured, wxTE_MULTILINE | wxTE_READONLY);
+        text_ctrl->SetMinSize(text_min_size);
         text_ctrl->SetBackgroundColour(face);
         q_box->Add(text_ctrl, 1, wxEXPAND, 0);
         review_sizer->Add(q_box, 0, wxEXPAND | wxALL, FromDIP(10));
+        texts.push_back(text_ctrl);
+    }
+
+    main_sizer->Add(review_scroller_, 1, wxEXPAND, 0);
+    wxButton* close = add_close_button();
+    main_sizer->Add(close, 0, wxALIGN_CENTER | wxALL, FromDIP(15));
+    review_scroller_->Show();
+    Layout();
+
+    // Every text has the same best width (it does not depend on the text) and its height is
+    // fixed by the minimum size, so one text is measured for all, and only now that it is on
+    // screen: hidden, the toolkit reports a wider scrollbar than the one it shows.
+    if (!texts.empty()) {
+        const wxSize best = texts.front()->GetBestSize();
+        for (wxTextCtrl* text : texts) text->CacheBestSize(best);
     }
     review_scroller_->SetSizer(review_sizer);
     // The virtual size follows the sizer; wxScrolledWindow already scrolls a child that gets
     // the focus into view.
     review_scroller_->SetScrollRate(FromDIP(20), FromDIP(20));
     review_scroller_->FitInside();
+    review_scroller_->Thaw();
     wxScrolledWindow* scroller = review_scroller_;
     scroller->CallAfter([scroller] { scroller->Scroll(0, 0); });
-
-    main_sizer->Add(review_scroller_, 1, wxEXPAND, 0);
-    main_sizer->Add(add_close_button(), 0, wxALIGN_CENTER | wxALL, FromDIP(15));
-    Layout();
+    // The focused "Review Answers" button is gone (see display_summary): the keyboard starts
+    // at the first question's text, or at "Close" when there is none.
+    if (texts.empty())
+        close->SetFocus();
+    else
+        texts.front()->SetFocus();
 }
 
 std::string ResultsPanel::_create_review_string(const Json& q_data, const Answer& user_answer_key) const {

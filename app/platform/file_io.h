@@ -1,4 +1,4 @@
-// Whole-file reads and atomic whole-file writes, with errors that name the file.
+// Whole-file reads and safe whole-file writes, with errors that name the file.
 #pragma once
 
 #include <filesystem>
@@ -15,11 +15,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Reads the whole file as bytes. Throws IoError.
+// Reads the whole of a regular file as bytes. Anything else (a pipe, a device) is refused
+// with "Not a regular file" before a byte is read, so that nothing waits on it. Throws
+// IoError, also for a read that fails after the file was opened.
 std::string read_file(const std::filesystem::path& path);
 
-// Writes `bytes` to a new file beside `path` and renames it over `path`, so that a write
-// that fails at any point leaves the earlier file as it was. Throws IoError.
+// Makes `bytes` the content of the file `path` names, keeping its links and permissions
+// and, unless it must be rewritten in place, its old content when the write fails
+// (platform::save_file tells the rules). Throws IoError.
 void write_file_atomic(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace velmo

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,9 +40,35 @@ void set_env(const std::string& name, const std::string& value);
 // descriptors. Throws std::system_error when the program cannot be started.
 void start_process(const std::filesystem::path& program, const std::vector<std::string>& args);
 
-// Replaces `target` by `source` in one step (rename over an existing file).
-// Throws std::system_error on failure; `target` is then left as it was.
-void replace_file(const std::filesystem::path& source, const std::filesystem::path& target);
+// Opens `url` in the user's default web browser and does not wait for it: the desktop's
+// "xdg-open", found through PATH (POSIX), or the shell's "open" action (Windows). The URL
+// goes to it as it is, through no locale. Throws std::system_error when no browser can be
+// asked.
+void open_in_browser(const std::string& url);
+
+// Thrown for a path that names something other than a regular file (a pipe, a device, a
+// socket): such a file is neither read nor replaced, since reading a pipe waits for a writer
+// and replacing a device node would put a plain file in its place.
+class NotRegularFile : public std::runtime_error {
+public:
+    NotRegularFile() : std::runtime_error("not a regular file") {}
+};
+
+// Reads the whole of the regular file `path`. Opening never waits, so a pipe under that name
+// is refused at once. Throws NotRegularFile, or std::system_error with the system's reason
+// (for a folder "Is a directory").
+std::string read_regular_file(const std::filesystem::path& path);
+
+// Makes `bytes` the content of the file `path` names, keeping what its owner set on it:
+// a symbolic link is followed and stays a link; a file this process may not write (on
+// Windows also one marked read-only) is refused; permission bits (and owner and group where this process may set them, on
+// Windows the attributes and security) carry over. The new content goes into a temporary
+// file in the target's folder that then replaces the target, so a failed write leaves the
+// old file as it was; where no file can be created in that folder, or the target has more
+// than one name (a hard link), the target is rewritten in place instead, which a failed
+// write can leave cut short. A new file gets the system's default permissions.
+// Throws NotRegularFile, or std::system_error with the system's reason.
+void save_file(const std::filesystem::path& path, std::string_view bytes);
 
 // Creates `path` as a new file for writing bytes, readable and writable by this user only.
 // Whatever stood under that name before (a file, a link) is removed first and no link is

@@ -9,13 +9,17 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+#include <shellapi.h>
 
 #include <fcntl.h>
 #include <io.h>
 
+#include <algorithm>
 #include <climits>
+#include <memory>
 #include <system_error>
 
+#include "app/platform/temporary_name.h"
 #include "app/platform/windows_command_line.h"
 
 namespace velmo::platform {
@@ -190,9 +194,207 @@ void start_process(const std::filesystem::path& program, const std::vector<std::
     ::CloseHandle(process.hProcess);
 }
 
-void replace_file(const std::filesystem::path& source, const std::filesystem::path& target) {
-    if (!::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        throw last_error("cannot replace " + to_utf8(target));
+void open_in_browser(const std::string& url) {
+    const auto result = reinterpret_cast<INT_PTR>(
+        ::ShellExecuteW(nullptr, L"open", widen(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    // Values up to 32 are errors.
+    if (result <= 32) throw std::system_error(static_cast<int>(result), std::system_category(), "cannot open " + url);
+}
+
+namespace {
+
+// Closes the handle it holds when it goes.
+class Handle {
+public:
+    explicit Handle(HANDLE handle = INVALID_HANDLE_VALUE) : handle_(handle) {}
+    ~Handle() {
+        if (valid()) ::CloseHandle(handle_);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    HANDLE get() const { return handle_; }
+    bool valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
+    void close_checked() {
+        const HANDLE handle = handle_;
+        handle_ = INVALID_HANDLE_VALUE;
+        if (!::CloseHandle(handle)) throw last_error("close");
+    }
+
+private:
+    HANDLE handle_;
+};
+
+constexpr DWORD SHARE_ALL = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+void require_disk_file(HANDLE handle) {
+    if (::GetFileType(handle) != FILE_TYPE_DISK) throw NotRegularFile();
+}
+
+bool is_folder(const std::filesystem::path& path) {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void write_all(HANDLE handle, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 20));
+        DWORD written = 0;
+        if (!::WriteFile(handle, bytes.data(), chunk, &written, nullptr)) throw last_error("write");
+        bytes.remove_prefix(written);
+    }
+}
+
+// The file that `path` leads to once links and junctions are followed, or `path` itself when
+// nothing exists there yet.
+std::filesystem::path final_target(const std::filesystem::path& path) {
+    const Handle handle(::CreateFileW(path.c_str(), 0, SHARE_ALL, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!handle.valid()) return path;
+    std::wstring name(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = ::GetFinalPathNameByHandleW(handle.get(), name.data(), static_cast<DWORD>(name.size()),
+                                                    FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (n == 0) return path;
+        if (n < name.size()) {
+            name.resize(n);
+            return std::filesystem::path(name);
+        }
+        name.resize(n);
+    }
+}
+
+// A new file in `folder` under a temporary name; deleted again unless `keep` is called.
+class TemporaryFile {
+public:
+    // handle() is invalid, and error() tells why, when no file could be created.
+    explicit TemporaryFile(const std::filesystem::path& folder) {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            path_ = (folder.empty() ? std::filesystem::path(L".") : folder) / u8path(temporary_file_name());
+            handle_ = std::make_unique<Handle>(::CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                                             FILE_ATTRIBUTE_NORMAL, nullptr));
+            if (handle_->valid()) return;
+            error_ = ::GetLastError();
+            handle_.reset();
+            if (error_ != ERROR_FILE_EXISTS && error_ != ERROR_ALREADY_EXISTS) return;
+        }
+    }
+    ~TemporaryFile() {
+        if (!handle_ || kept_) return;
+        handle_.reset();
+        ::DeleteFileW(path_.c_str());
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    bool created() const { return handle_ != nullptr; }
+    DWORD error() const { return error_; }
+    Handle& handle() { return *handle_; }
+    const std::filesystem::path& path() const { return path_; }
+    void keep() { kept_ = true; }
+
+private:
+    std::filesystem::path path_;
+    std::unique_ptr<Handle> handle_;
+    DWORD error_ = ERROR_SUCCESS;
+    bool kept_ = false;
+};
+
+// Rewrites the open file with `bytes`: not atomic, but it keeps the file itself, with all its
+// names, its attributes and its security.
+void write_in_place(Handle& file, std::string_view bytes) {
+    LARGE_INTEGER start{};
+    if (!::SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN) || !::SetEndOfFile(file.get()))
+        throw last_error("truncate");
+    write_all(file.get(), bytes);
+    if (!::FlushFileBuffers(file.get())) throw last_error("flush");
+    file.close_checked();
+}
+
+// Writes `bytes` into `temp` and gives them to disk.
+void fill(TemporaryFile& temp, std::string_view bytes) {
+    write_all(temp.handle().get(), bytes);
+    if (!::FlushFileBuffers(temp.handle().get())) throw last_error("flush");
+    temp.handle().close_checked();
+}
+
+}  // namespace
+
+std::string read_regular_file(const std::filesystem::path& path) {
+    const Handle file(::CreateFileW(path.c_str(), GENERIC_READ, SHARE_ALL, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_ACCESS_DENIED && is_folder(path))
+            throw std::system_error(EISDIR, std::generic_category());
+        throw std::system_error(static_cast<int>(error), std::system_category());
+    }
+    require_disk_file(file.get());
+    std::string bytes;
+    LARGE_INTEGER size{};
+    if (::GetFileSizeEx(file.get(), &size) && size.QuadPart > 0)
+        bytes.reserve(static_cast<std::size_t>(size.QuadPart));
+    char buffer[65536];
+    for (;;) {
+        DWORD n = 0;
+        if (!::ReadFile(file.get(), buffer, sizeof buffer, &n, nullptr)) throw last_error("read");
+        if (n == 0) return bytes;
+        bytes.append(buffer, n);
+    }
+}
+
+void save_file(const std::filesystem::path& path, std::string_view bytes) {
+    const std::filesystem::path target = final_target(path);
+    const std::filesystem::path folder = target.parent_path();
+
+    const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND) throw std::system_error(static_cast<int>(error), std::system_category());
+        // A new file: it takes the security of its folder, as any file created there.
+        TemporaryFile temp(folder);
+        if (!temp.created()) throw std::system_error(static_cast<int>(temp.error()), std::system_category());
+        fill(temp, bytes);
+        if (!::MoveFileExW(temp.path().c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            throw last_error("move");
+        temp.keep();
+        return;
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) throw std::system_error(EISDIR, std::generic_category());
+    // The read-only attribute is the user's "do not write"; the system's own writers honour it.
+    if (attributes & FILE_ATTRIBUTE_READONLY)
+        throw std::system_error(ERROR_ACCESS_DENIED, std::system_category());
+    // Opening for writing asks the file's security whether this user may write it.
+    Handle existing(::CreateFileW(target.c_str(), GENERIC_WRITE, SHARE_ALL, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!existing.valid()) throw last_error("open");
+    require_disk_file(existing.get());
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!::GetFileInformationByHandle(existing.get(), &information)) throw last_error("inspect");
+    // Replacing would split the names of a hard link: the other names would keep the old text.
+    if (information.nNumberOfLinks > 1) return write_in_place(existing, bytes);
+
+    TemporaryFile temp(folder);
+    if (!temp.created()) {
+        if (temp.error() == ERROR_ACCESS_DENIED) return write_in_place(existing, bytes);
+        throw std::system_error(static_cast<int>(temp.error()), std::system_category());
+    }
+    existing.close_checked();
+    fill(temp, bytes);
+    // ReplaceFileW gives the new file the target's attributes, security and streams.
+    if (::ReplaceFileW(target.c_str(), temp.path().c_str(), nullptr,
+                       REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr, nullptr)) {
+        temp.keep();
+        return;
+    }
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT) {
+        // The target is gone already and the new content is only in the temporary file:
+        // move it into place, or keep it rather than lose both.
+        temp.keep();
+        if (::MoveFileExW(temp.path().c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return;
+    }
+    throw std::system_error(static_cast<int>(error), std::system_category());
 }
 
 std::FILE* create_private_file(const std::filesystem::path& path) {

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -23,7 +26,39 @@ Json load_config() {
     return Json::object();
 }
 
+namespace {
+
+// Why the file must be left as it is: the configuration to save was read from it, and one of
+// its numbers would be written back as another value. Nothing when the file cannot be read
+// or holds no JSON object, since then nothing of it was read to be kept.
+std::optional<std::string> number_a_rewrite_would_change(const std::filesystem::path& path) {
+    std::error_code ec;
+    // Anything else (a FIFO) could block the read, and load_config took none of it.
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+    std::string text;
+    try {
+        text = read_file(path);
+        if (!parse_json_document(text).is_object()) return std::nullopt;
+    } catch (const IoError&) {
+        return std::nullopt;
+    } catch (const JsonSyntaxError&) {
+        return std::nullopt;
+    }
+    const std::vector<InexactNumber> numbers = inexact_numbers(text);
+    if (numbers.empty()) return std::nullopt;
+    return fmt::format("{} holds the number {}, which would be written back as another value; the file is "
+                       "left unchanged",
+                       CONFIG_FILE, numbers.front().text);
+}
+
+}  // namespace
+
 void save_config(const Json& config_data) {
+    if (const auto reason = number_a_rewrite_would_change(platform::u8path(CONFIG_FILE))) {
+        fmt::print("Error saving config: {}\n", *reason);
+        std::fflush(stdout);
+        return;
+    }
     try {
         write_file_atomic(platform::u8path(CONFIG_FILE), dump_json_document(config_data, true));
     } catch (const IoError& e) {

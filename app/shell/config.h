@@ -13,6 +13,9 @@ Json load_config();
 
 // Writes `config_data` with every non-ASCII character escaped. A failure is reported as the
 // line "Error saving config: <reason>" on standard output; the previous file stays intact.
+// A file holding a number that would be written back as another value (see InexactNumber)
+// is not rewritten at all and reported the same way: the configuration was read from it,
+// and members the program never touches must keep their values.
 void save_config(const Json& config_data);
 
 }  // namespace velmo

@@ -14,7 +14,9 @@ namespace fs = std::filesystem;
 
 std::string path_with_lib_first(const fs::path& lib_dir, const std::optional<std::string>& previous_path,
                                 char separator) {
-    return platform::to_utf8(lib_dir) + separator + previous_path.value_or("");
+    std::string path = platform::to_utf8(lib_dir);
+    if (previous_path && !previous_path->empty()) path += separator + *previous_path;
+    return path;
 }
 
 LanguageProbe LanguageProbe::system() {

@@ -12,8 +12,8 @@
 
 namespace velmo {
 
-// The new value of PATH: `lib_dir`, the separator, then the previous value (nothing after the
-// separator when PATH was not set).
+// The new value of PATH: `lib_dir`, the separator, then the previous value; only `lib_dir`
+// when PATH was unset or empty (an empty entry would search the working directory).
 std::string path_with_lib_first(const std::filesystem::path& lib_dir,
                                 const std::optional<std::string>& previous_path, char separator);
 

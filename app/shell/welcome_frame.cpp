@@ -4,17 +4,15 @@
 
 #include <wx/button.h>
 #include <wx/filedlg.h>
-#include <wx/filename.h>
-#include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
-#include <wx/utils.h>
 
 #include "app/editor/editor_frame.h"
 #include "app/exam/exam_frame.h"
+#include "app/platform/file_url.h"
 #include "app/platform/platform.h"
 #include "app/shell/app_globals.h"
 #include "app/shell/config.h"
@@ -43,9 +41,13 @@ const std::string* lookup(const WelcomeFrame::LangMap& map, const std::string& k
 }
 
 void launch_in_browser(const fs::path& page) {
-    // A browser that cannot be started is not reported: the toolkit would log a box for it.
-    wxLogNull quiet;
-    wxLaunchDefaultBrowser(wxFileName::FileNameToURL(wxFileName(to_wx(platform::to_utf8(page)))));
+    // A URL of our own, handed over as it is: the toolkit's launcher turns a file: URL back
+    // into a path and passes that through the C library's locale, which under LANG=C cannot
+    // carry a folder name such as "ProgĞüş". A browser that cannot be asked is not reported.
+    try {
+        platform::open_in_browser(file_url(platform::to_utf8(page)));
+    } catch (const std::system_error&) {
+    }
 }
 
 }  // namespace
@@ -74,8 +76,12 @@ void WelcomeFrame::init_ui() {
         {ID_OPEN, _("Open Exam...")}, {ID_CREATE, _("Create New Exam...")},
         {ID_EDIT, _("Edit Existing Exam...")}, {wxID_HELP, _("Help")}, {wxID_EXIT, _("Exit")}};
     for (const auto& [id, label] : buttons) {
-        // The stock identifiers keep these labels, not the toolkit's stock ones.
-        auto* button = new wxButton(panel, id, to_wx(label));
+        // The identifier comes after the label: wxGTK shows GTK's own stock button, labelled
+        // in the system's language, in place of a stock identifier's label that reads like
+        // the toolkit's ("Help"), so an English window on a Turkish system said "Yardım".
+        // The label is not set again later, which would bring the stock button back.
+        auto* button = new wxButton(panel, wxID_ANY, to_wx(label));
+        button->SetId(id);
         sizer->Add(button, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(10));
     }
 

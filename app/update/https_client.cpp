@@ -49,19 +49,24 @@ struct Transfer {
     const HttpsHandlers* handlers = nullptr;
     ResponseHead head;
     std::string status_line;  // "404 Not Found" of the response being received
+    // The next header line is a response's first: its status line. A line that begins with
+    // "HTTP/" anywhere else is an ordinary (if odd) header line.
+    bool at_response_start = true;
     bool headers_complete = false;
     bool in_final_body = false;
     std::exception_ptr error;
 };
 
-std::string status_error(const std::string& url, std::string_view status_line, long status) {
+std::string status_error(const std::string& url, std::string status_line, long status) {
     if (status_line.empty()) status_line = std::to_string(status);
     return fmt::format("{}: the server answered with the status {}", url, status_line);
 }
 
 void on_header_line(Transfer& t, std::string_view raw) {
     const std::string_view line = strip_line_end(raw);
-    if (line.starts_with("HTTP/")) {
+    const bool is_status_line = t.at_response_start && line.starts_with("HTTP/");
+    t.at_response_start = false;
+    if (is_status_line) {
         // A new response begins (interim, redirect or final): forget the previous one.
         t.head = ResponseHead{};
         t.headers_complete = false;
@@ -90,6 +95,8 @@ void on_header_line(Transfer& t, std::string_view raw) {
     if (status >= 200 && status < 300) {
         t.in_final_body = true;
         if (t.handlers->on_head) t.handlers->on_head(t.head);
+    } else {
+        t.at_response_start = true;
     }
 }
 

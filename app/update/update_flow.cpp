@@ -37,7 +37,8 @@ void run_update_check(const UpdateCheckArgs& args, UpdateUi& ui, const UpdateEnv
         if (ui.ask_yes_no(question, args._("Update Available")))
             run_download_and_apply(args.download_url, args.lang_code, args._, ui, env);
     } catch (const std::exception& e) {
-        const std::string line = "Update check failed: " + std::string(e.what()) + "\n";
+        // The reason may quote the version file, which may hold line breaks or NULs.
+        const std::string line = "Update check failed: " + escape_control_characters(e.what()) + "\n";
         std::fputs(line.c_str(), stdout);
         std::fflush(stdout);
     }

@@ -233,7 +233,8 @@ std::string_view trim_white_space(std::string_view text) {
 }
 
 Version parse_version(std::string_view text) {
-    const std::string shown(text);
+    // Quoted with its control characters written out: a NUL would end the message early.
+    const std::string shown = escape_control_characters(text);
     if (!is_valid_utf8(text)) throw InvalidVersion("Invalid version: the text is not valid UTF-8");
     Parser parser(ascii_lower(trim_white_space(text)));
     Version v = parser.parse();

@@ -36,21 +36,26 @@ int main() {
     std::filesystem::create_directories(dir);
     const auto path = dir / "exam.json";
 
-    std::vector<double> write_ms, read_ms;
+    std::vector<double> write_ms, read_ms, editor_read_ms;
     for (int round = 0; round < 7; ++round) {
         auto t0 = Clock::now();
         velmo::write_exam_file(path, 30, questions);
         auto t1 = Clock::now();
         const Json exam = velmo::read_exam_file(path);
         auto t2 = Clock::now();
+        const Json for_editor = velmo::read_exam_file_to_rewrite(path);
+        auto t3 = Clock::now();
         if (velmo::exam_questions(exam).size() != static_cast<std::size_t>(count)) return 1;
+        if (velmo::exam_questions(for_editor).size() != static_cast<std::size_t>(count)) return 1;
         write_ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         read_ms.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+        editor_read_ms.push_back(std::chrono::duration<double, std::milli>(t3 - t2).count());
     }
     std::printf("exam file of %d questions, %.1f MB (median of 7)\n", count,
                 std::filesystem::file_size(path) / 1e6);
     std::printf("  write_exam_file: %7.1f ms (target < 100 ms)\n", median_ms(write_ms));
     std::printf("  read_exam_file:  %7.1f ms (target < 100 ms)\n", median_ms(read_ms));
+    std::printf("  read_exam_file_to_rewrite (the editor's): %7.1f ms\n", median_ms(editor_read_ms));
     std::filesystem::remove_all(dir);
     return 0;
 }

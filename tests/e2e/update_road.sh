@@ -134,7 +134,10 @@ cmp -s "$program/updater" "$program_dir/updater" || fail "updater was changed, t
 
 expect "$(head -n 1 "$root/cleanup.seen")" "#!/bin/sh" "first line of the cleanup script"
 grep -qF "Cleaning up update files..." "$root/cleanup.seen" || fail "the cleanup script has no message line"
-grep -qF "$tmp/update.zip" "$root/cleanup.seen" || fail "the cleanup script does not name the archive"
+# It deletes a file of its own run, never the archive, which the new app may be downloading again.
+grep -qE "^rm -f -- '$tmp/velmo-cleanup-[0-9a-f]{16}\.tmp'\$" "$root/cleanup.seen" ||
+  fail "the cleanup script does not name a file of its own run"
+! grep -qF "update.zip" "$root/cleanup.seen" || fail "the cleanup script names the update archive"
 leftovers=$(ls -A "$tmp")
 expect "$leftovers" "" "files left in the temporary folder"
 

@@ -18,6 +18,9 @@
 #include "app/shell/mo_catalog.h"
 #include "tests/editor/dialog_answers.h"
 #include "tests/support/gui_test_support.h"
+#ifndef _WIN32
+#include "tests/support/named_pipe.h"
+#endif
 #include "tests/support/temp_dir.h"
 
 namespace velmo {
@@ -222,6 +225,8 @@ TEST_F(EditorFrameTest, TimeLimitOutsideTheControlsRange) {
         {R"({"timeLimitMinutes": -3})", 0},
         {R"({"timeLimitMinutes": 12.6})", 13},
         {R"({"timeLimitMinutes": 1e300})", 180},
+        // Not written back as read (the control's value is), so no reason to refuse the file.
+        {R"({"timeLimitMinutes": 123456789012345678901234567890, "other": 1e-400, "questions": []})", 180},
     };
     for (const auto& c : cases) {
         EditorFrame* frame = open(c.text);
@@ -243,6 +248,20 @@ TEST_F(EditorFrameTest, UnreadableFileOpensAnEmptyEditorWithoutPath) {
          "Could not load file for editing:\nQuestion 1: \"answer\" is not a text."},
         {"questions an object", R"({"questions": {"question": "x"}})",
          "Could not load file for editing:\nThe \"questions\" member is not a list of questions."},
+        // Showing the record would lose these: the text controls cannot hold U+0000, and a
+        // save would write the number as another value.
+        {"question with U+0000", R"({"questions": [{"question": "ok"}, {"question": "a\u0000b"}]})",
+         "Could not load file for editing:\nQuestion 2: \"question\" holds a NUL character (U+0000), which the "
+         "editor cannot show."},
+        {"choice with U+0000", R"([{"choices": {"a": "\u0000", "b": "x"}}])",
+         "Could not load file for editing:\nQuestion 1: choice \"a\" holds a NUL character (U+0000), which the "
+         "editor cannot show."},
+        {"integer beyond 64 bits", R"({"timeLimitMinutes": 5, "questions": [{"question": "q", "id": 123456789012345678901234567890}]})",
+         "Could not load file for editing:\nQuestion 1: the number 123456789012345678901234567890 cannot be saved "
+         "exactly as written."},
+        {"integer beyond 64 bits in a bare list", R"([{}, {"n": [18446744073709551616]}])",
+         "Could not load file for editing:\nQuestion 2: the number 18446744073709551616 cannot be saved exactly as "
+         "written."},
         {"syntax error", "{\"questions\": [", ""},
         {"empty file", "", ""},
     };
@@ -279,6 +298,32 @@ TEST_F(EditorFrameTest, MissingFileNamesTheError) {
     wxTEST_DIALOG(click(frame->save_button), AnswerFileDialog(dialogs, ""));
     EXPECT_EQ(dialogs.size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(dir / "missing.json"));
+}
+
+TEST_F(EditorFrameTest, ReadErrorAndPipeAreReportedAsReadFailures) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no named pipes in the file system and no /proc";
+#else
+    // A pipe would make the editor wait for a writer; reading the process's own memory fails
+    // after the open, as a failing disk does.
+    std::filesystem::create_symlink("/proc/self/mem", dir / "mem.json");
+    const test::NamedPipe pipe(dir / "pipe.json");
+    const struct { std::filesystem::path path; std::string reason; } cases[] = {
+        {pipe.path(), "Not a regular file"},
+        {dir / "mem.json", "Input/output error"},
+    };
+    for (const auto& c : cases) {
+        std::vector<ShownBox> boxes;
+        EditorFrame* frame = open_path(c.path.string(), &boxes, 1);
+        ASSERT_EQ(boxes.size(), 1u) << c.reason;
+        EXPECT_EQ(boxes[0].message, "Could not load file for editing:\n" + c.reason + ": '" + c.path.string() + "'");
+        EXPECT_EQ(boxes[0].caption, "Error");
+        EXPECT_TRUE(boxes[0].style & wxICON_ERROR);
+        EXPECT_EQ(frame->list_box->GetCount(), 0u);
+        EXPECT_FALSE(frame->filepath.has_value());
+    }
+    EXPECT_FALSE(pipe.stepped_in()) << "the editor waited for a writer on the pipe";
+#endif
 }
 
 TEST_F(EditorFrameTest, ListEntries) {

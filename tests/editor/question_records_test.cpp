@@ -81,6 +81,15 @@ TEST(CheckEditorRecords, NamesTheFaultyQuestion) {
         {R"([{"choices": "ab"}])", "Question 1: \"choices\" is not a JSON object."},
         {R"([{}, {"choices": {"a": "x", "b": 2}}])", "Question 2: choice \"b\" is not a text."},
         {R"([{"choices": {"a": {"text": "x"}}}, {"question": 1}])", "Question 1: choice \"a\" is not a text."},
+        // The text controls cannot hold U+0000.
+        {R"([{}, {"question": "a\u0000b"}])",
+         "Question 2: \"question\" holds a NUL character (U+0000), which the editor cannot show."},
+        {R"([{"solution": "\u0000"}])",
+         "Question 1: \"solution\" holds a NUL character (U+0000), which the editor cannot show."},
+        {R"([{"answer": "a\u0000"}])",
+         "Question 1: \"answer\" holds a NUL character (U+0000), which the editor cannot show."},
+        {R"([{"choices": {"a": "x", "c": "y\u0000"}}])",
+         "Question 1: choice \"c\" holds a NUL character (U+0000), which the editor cannot show."},
     };
     for (const auto& c : cases) {
         try {

@@ -10,11 +10,10 @@ work=$(mktemp -d)
 trap 'driver_cleanup; rm -rf "$work"' EXIT
 # Centres of buttons, relative to their windows: "Open Exam..." (the first of five equal
 # buttons) and Exit (the fifth) in the 400x380 welcome window; in the 800x600 exam window
-# "Review Answers" (left of the centred summary row) and the review's centred "Close".
+# "Review Answers" (left of the centred summary row).
 OPEN_X=200 OPEN_Y=90
 EXIT_X=200 EXIT_Y=272
 REVIEW_X=350 REVIEW_Y=568
-CLOSE_X=400 CLOSE_Y=568
 
 expect() { [[ "$1" == "$2" ]] || driver_fail "$3: expected '$2', got '$1'"; }
 
@@ -51,11 +50,12 @@ driver_key "$exam" alt+n
 driver_wait_window "Exam Results"
 expect "$DRIVER_WINDOW" "$exam" "the results window"
 
-echo "== Review Answers, then Close: the welcome window comes back"
+echo "== Review Answers, then Close from the keyboard: the welcome window comes back"
 driver_click "$exam" $REVIEW_X $REVIEW_Y
 sleep 0.3
 driver_has_window "Exam Results" || driver_fail "the review closed the exam window"
-driver_click "$exam" $CLOSE_X $CLOSE_Y
+# The review starts at the first question's text; Tab passes the second and reaches "Close".
+driver_key "$exam" Tab Tab Return
 driver_wait_gone "$exam"
 driver_wait_window "Velmo Quiz Tool"
 expect "$(driver_visible_windows | wc -l)" 1 "visible windows after the exam"

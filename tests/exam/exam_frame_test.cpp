@@ -6,6 +6,9 @@
 
 #include "app/exam/exam_frame.h"
 #include "tests/exam/exam_gui_support.h"
+#ifndef _WIN32
+#include "tests/support/named_pipe.h"
+#endif
 #include "tests/support/temp_dir.h"
 #include "tests/support/wine.h"
 
@@ -128,6 +131,30 @@ TEST_F(ExamFrameTest, MissingFileAndSyntaxErrorShowTheReadersText) {
         }
         expect_closed();
     }
+}
+
+TEST_F(ExamFrameTest, ReadErrorAndPipeAreReportedAsReadFailures) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no named pipes in the file system and no /proc";
+#else
+    // A pipe chosen as the exam would make the window wait for a writer; reading the
+    // process's own memory fails after the open, as a failing disk does.
+    std::filesystem::create_symlink("/proc/self/mem", dir / "mem.json");
+    const NamedPipe pipe(dir / "pipe.json");
+    const struct { std::filesystem::path path; std::string reason; } cases[] = {
+        {pipe.path(), "Not a regular file"},
+        {dir / "mem.json", "Input/output error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        welcome->Show();
+        wxTEST_DIALOG(frame = new ExamFrame(welcome, to_utf8(c.path)),
+                      ExpectBox(ERROR_PREFIX + c.reason + ": '" + to_utf8(c.path) + "'", "Error", wxICON_ERROR));
+        show();
+        expect_closed();
+    }
+    EXPECT_FALSE(pipe.stepped_in()) << "the exam window waited for a writer on the pipe";
+#endif
 }
 
 TEST_F(ExamFrameTest, NoTimeLimitHidesTheCountdown) {
@@ -308,26 +335,83 @@ TEST_F(ExamFrameTest, KeyboardShortcutsAndEnterInTheAnswerBox) {
     EXPECT_TRUE(results_shown());
 }
 
-TEST_F(ExamFrameTest, AfterTheResultsAltNRebuildsTheSummary) {
-    open(exam_text(2));
-    next();
-    next();
-    ASSERT_TRUE(results_shown());
-    click(find_shown_label(frame->results_panel, "Review Answers"));
+TEST_F(ExamFrameTest, AfterTheResultsTheKeyboardReachesTheButtonsAndTheShortcutsStillAct) {
+    open(exam_text(2, "5"));
+    ResultsPanel* results = frame->results_panel;
+    frame->Raise();
     pump_events();
-    ASSERT_TRUE(frame->results_panel->review_scroller());
+    wxUIActionSimulator sim;
+    const auto key = [&](int code, int modifiers = wxMOD_NONE) {
+        sim.Char(code, modifiers);
+        pump_events();
+    };
+    const auto focus = [] { return wxWindow::FindFocus(); };
+    const auto review_button = [&] { return find_shown_label(results, "Review Answers"); };
+    const auto close_button = [&] { return find_shown_label(results, "Close"); };
 
-    // What Alt+N sends.
-    wxCommandEvent menu(wxEVT_MENU, frame->next_command_id());
-    frame->ProcessWindowEvent(menu);
-    EXPECT_FALSE(frame->results_panel->review_scroller());
-    EXPECT_TRUE(find_shown_label(frame->results_panel, "Exam Complete"));
+    // Alt+N to the last question and on through Finish: the summary takes the focus from the
+    // hidden question text.
+    key('N', wxMOD_ALT);
+    ASSERT_EQ(frame->question_index(), 1u);
+    key('N', wxMOD_ALT);
+    ASSERT_TRUE(results_shown());
+    ASSERT_TRUE(review_button());
+    EXPECT_EQ(focus(), review_button());
 
-    // Alt+P changes the hidden question only.
-    prev();
+    // Alt+N on the last index builds a new summary, whose first button has the focus; Tab and
+    // Enter reach the review.
+    const wxWeakRef<wxWindow> old_button = review_button();
+    key('N', wxMOD_ALT);
+    EXPECT_FALSE(old_button) << "the summary was not rebuilt";
+    ASSERT_TRUE(review_button());
+    EXPECT_EQ(focus(), review_button());
+    key(WXK_TAB);
+    EXPECT_EQ(focus(), close_button());
+    key(WXK_TAB, wxMOD_SHIFT);
+    EXPECT_EQ(focus(), review_button());
+    key(WXK_RETURN);
+    ASSERT_TRUE(results->review_scroller()) << "Enter did not open the review";
+    auto texts = find_all<wxTextCtrl>(results->review_scroller());
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(focus(), texts[0]);
+
+    // Tab goes through the question texts to "Close", on to the countdown display and back.
+    const std::vector<wxWindow*> tab_order{texts[1], close_button(), frame->timer_display, texts[0]};
+    for (wxWindow* next : tab_order) {
+        key(WXK_TAB);
+        EXPECT_EQ(focus(), next);
+    }
+
+    // A click into the second question's text, then Alt+N: a new summary replaces the review
+    // and has the focus again.
+    sim.MouseMove(texts[1]->GetScreenRect().GetPosition() + wxPoint(10, 10));
+    sim.MouseClick();
+    pump_events();
+    EXPECT_EQ(focus(), texts[1]);
+    key('N', wxMOD_ALT);
+    EXPECT_FALSE(results->review_scroller());
+    ASSERT_TRUE(find_shown_label(results, "Exam Complete"));
+    EXPECT_EQ(focus(), review_button());
+
+    // Alt+P and the jump dialog move the hidden question only; the focus stays in the summary.
+    key('P', wxMOD_ALT);
     EXPECT_EQ(frame->question_index(), 0u);
     EXPECT_TRUE(results_shown());
+    EXPECT_EQ(focus(), review_button());
+    wxTEST_DIALOG(key('J', wxMOD_ALT), ExpectJump("2", "Enter question number to jump to (1-2):"));
+    EXPECT_EQ(frame->question_index(), 1u);
+    EXPECT_TRUE(results_shown());
+    EXPECT_EQ(focus(), review_button());
     EXPECT_FALSE(frame->timer_running());
+
+    // In the review, Tab passes the question texts and reaches "Close"; Enter closes.
+    key(WXK_RETURN);
+    ASSERT_TRUE(results->review_scroller());
+    key(WXK_TAB);
+    key(WXK_TAB);
+    EXPECT_EQ(focus(), close_button());
+    key(WXK_RETURN);
+    expect_closed();
 }
 
 TEST_F(ExamFrameTest, ClosePaths) {

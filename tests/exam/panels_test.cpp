@@ -1,8 +1,13 @@
 // The question panel and the results panel, each built against a recording owner.
+#include <algorithm>
+
 #include <wx/frame.h>
 #include <wx/scrolwin.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
+#include <wx/uiaction.h>
 #include <wx/weakref.h>
 
 #include "app/exam/exam_display_panel.h"
@@ -171,6 +176,92 @@ TEST_F(ResultsPanelTest, SummaryThenReviewThenClose) {
     EXPECT_EQ(owner.close_calls, 1);
 }
 
+// On screen, each question has its frame, then its text inside the frame below the label, the
+// frames stacked down the scrolled area, and Tab goes from text to text and then to "Close".
+TEST_F(ResultsPanelTest, ReviewLayoutAndKeyboardOrder) {
+    host->Show();
+    host->Raise();
+    panel->display_summary(questions, answers, 10s);
+    pump_events();
+    click(find_shown_label(panel, "Review Answers"));
+    wxScrolledWindow* scroller = panel->review_scroller();
+    ASSERT_TRUE(scroller);
+    // Checked as the user sees it: once the toolkit has given the area its size and painted it.
+    bool painted = false;
+    scroller->Bind(wxEVT_PAINT, [&painted](wxPaintEvent& event) {
+        painted = true;
+        event.Skip();
+    });
+    for (int wait = 0; wait < 500 && !painted; ++wait) {
+        pump_events();
+        wxMilliSleep(10);
+    }
+    pump_events();
+    ASSERT_TRUE(painted);
+    EXPECT_TRUE(scroller->IsShownOnScreen());
+    EXPECT_TRUE(scroller->HasFlag(wxTAB_TRAVERSAL));
+    int rate_x = 0, rate_y = 0;
+    scroller->GetScrollPixelsPerUnit(&rate_x, &rate_y);
+    EXPECT_EQ(wxSize(rate_x, rate_y), scroller->FromDIP(wxSize(20, 20)));
+    ASSERT_TRUE(scroller->GetSizer());
+    const wxSize needed = scroller->GetSizer()->GetMinSize();
+    EXPECT_EQ(scroller->GetVirtualSize(), wxSize(std::max(needed.x, scroller->GetClientSize().x),
+                                                 std::max(needed.y, scroller->GetClientSize().y)));
+
+    const std::vector<wxWindow*> children(scroller->GetChildren().begin(), scroller->GetChildren().end());
+    ASSERT_EQ(children.size(), 2 * questions.size());
+    const int border = scroller->FromDIP(10);
+    const wxSize text_min_size = scroller->FromDIP(wxSize(-1, 150));
+    std::vector<wxWindow*> texts;
+    int previous_bottom = 0;
+    for (std::size_t i = 0; i < questions.size(); ++i) {
+        SCOPED_TRACE(i);
+        auto* box = dynamic_cast<wxStaticBox*>(children[2 * i]);
+        auto* text = dynamic_cast<wxTextCtrl*>(children[2 * i + 1]);
+        ASSERT_TRUE(box && text);
+        texts.push_back(text);
+        EXPECT_EQ(utf8(box->GetLabel()), "Question " + std::to_string(i + 1) + " Review");
+        EXPECT_EQ(utf8(text->GetValue()), panel->_create_review_string(questions[i], answers[i]));
+        EXPECT_TRUE(box->IsShownOnScreen() && text->IsShownOnScreen());
+        EXPECT_TRUE(text->IsMultiLine());
+        EXPECT_FALSE(text->IsEditable());
+        EXPECT_EQ(text->GetBackgroundColour(), wxSystemSettings::GetColour(wxSYS_COLOUR_3DFACE));
+        EXPECT_EQ(box->GetMinSize(), wxDefaultSize);
+        EXPECT_EQ(text->GetMinSize(), text_min_size);
+        // The sizes the layout used are what the toolkit measures for the control now.
+        const wxSize used = text->GetEffectiveMinSize();
+        text->InvalidateBestSize();
+        EXPECT_EQ(text->GetEffectiveMinSize(), used);
+
+        const wxRect frame = box->GetRect();
+        const wxRect inside = text->GetRect();
+        EXPECT_EQ(frame.x, border);
+        EXPECT_EQ(frame.width, scroller->GetVirtualSize().x - 2 * border);
+        EXPECT_EQ(frame.y, previous_bottom + (i == 0 ? border : 2 * border + 1));
+        EXPECT_TRUE(frame.Contains(inside)) << "frame " << frame.x << "," << frame.y << " " << frame.width << "x"
+                                            << frame.height << ", text " << inside.x << "," << inside.y;
+        EXPECT_GT(inside.y, frame.y) << "the label stands above the text";
+        EXPECT_EQ(inside.height, text_min_size.y);
+        previous_bottom = frame.GetBottom();
+    }
+
+    wxWindow* close = find_shown_label(panel, "Close");
+    ASSERT_TRUE(close);
+    texts.front()->SetFocus();
+    pump_events();
+    ASSERT_EQ(wxWindow::FindFocus(), texts.front());
+    wxUIActionSimulator sim;
+    std::vector<wxWindow*> reached;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        sim.Char(WXK_TAB);
+        pump_events();
+        reached.push_back(wxWindow::FindFocus());
+    }
+    std::vector<wxWindow*> expected(texts.begin() + 1, texts.end());
+    expected.push_back(close);
+    EXPECT_EQ(reached, expected);
+}
+
 TEST_F(ResultsPanelTest, SummaryAgainReplacesTheReview) {
     panel->display_summary(questions, answers, 10s);
     click(find_shown_label(panel, "Review Answers"));
@@ -187,6 +278,8 @@ TEST_F(ResultsPanelTest, SummaryAgainReplacesTheReview) {
 }
 
 TEST_F(ResultsPanelTest, NoQuestionsAndRecordsMissingMembers) {
+    host->Show();
+    host->Raise();
     const Json none = Json::array();
     const Answers no_answers;
     panel->display_summary(none, no_answers, 0s);
@@ -195,7 +288,11 @@ TEST_F(ResultsPanelTest, NoQuestionsAndRecordsMissingMembers) {
     pump_events();
     ASSERT_TRUE(panel->review_scroller());
     EXPECT_EQ(panel->review_scroller()->GetChildren().size(), 0u);
-    EXPECT_TRUE(find_shown_label(panel, "Close"));
+    // With no question text to start at, the keyboard starts at "Close".
+    EXPECT_EQ(wxWindow::FindFocus(), find_shown_label(panel, "Close"));
+    wxUIActionSimulator().Char(WXK_RETURN);
+    pump_events();
+    EXPECT_EQ(owner.close_calls, 1);
 
     const Json odd = Json::parse(R"([{}, {"question": 5, "choices": "abc", "answer": ["a"]}])");
     const Answers odd_answers{"a", "a"};

@@ -8,7 +8,9 @@ source "$source_dir/tests/support/app_driver.sh"
 
 work=$(mktemp -d)
 trap 'driver_cleanup; rm -rf "$work"' EXIT
-# The Exit button's centre in the 400x380 welcome window (the fifth of five equal buttons).
+# The centres of Help and Exit in the 400x380 welcome window (the last two of five equal buttons).
+HELP_X=200
+HELP_Y=226
 EXIT_X=200
 EXIT_Y=272
 
@@ -34,6 +36,26 @@ start_and_exit "Velmo Quiz Tool" LANG=C LC_ALL=
 expect "$(grep -c '^Update check failed: ' "$DRIVER_STDOUT")" "1" "update check line"
 expect "$(grep -vc '^Update check failed: ' "$DRIVER_STDOUT")" "0" "other standard output"
 [[ ! -e "$work/config.json" ]] || driver_fail "starting and exiting wrote config.json"
+
+echo "== Help from a program folder named with Turkish letters, a blank, # and %, under LANG=C"
+# The browser stands in for the desktop's: the first xdg-open in PATH writes down what it got.
+[[ "$work" =~ ^[A-Za-z0-9/._-]+$ ]] || driver_fail "the temporary folder $work needs no encoding; set TMPDIR"
+mkdir "$work/bin"
+printf '#!/bin/sh\nprintf "%%s\\n" "$@" >"%s/opened.tmp" && mv "%s/opened.tmp" "%s/opened"\n' \
+  "$work" "$work" "$work" >"$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+help_program="$work/Prog Ğüş #%"
+cp -r "$program_dir" "$help_program"
+driver_start "$help_program/app" "$work" LANG=C LC_ALL= "PATH=$work/bin:$PATH"
+driver_wait_window "Velmo Quiz Tool"
+win=$DRIVER_WINDOW
+driver_click "$win" $HELP_X $HELP_Y
+driver_poll "the browser to be asked" test -e "$work/opened"
+expect "$(cat "$work/opened")" "file://$work/Prog%20%C4%9E%C3%BC%C5%9F%20%23%25/doc/en/help.html" "the help page's URL"
+driver_click "$win" $EXIT_X $EXIT_Y
+driver_wait_exit
+expect "$DRIVER_STATUS" 0 "exit status after Help and Exit"
+rm -rf "$help_program"
 
 echo "== a system language that the toolkit may not be able to set: no warning box"
 start_and_exit "Velmo Quiz Tool" LANG=de_DE.UTF-8 LC_ALL=

@@ -7,6 +7,11 @@
 
 #include "tests/support/temp_dir.h"
 
+#ifndef _WIN32
+#include "tests/support/named_pipe.h"
+#include "tests/support/ordinary_user.h"
+#endif
+
 namespace velmo {
 namespace {
 
@@ -82,6 +87,29 @@ TEST_F(ConfigTest, KeepsMemberOrderAndOtherMembersAndEscapesNonAscii) {
     EXPECT_EQ(load_config(), config);
 }
 
+TEST_F(ConfigTest, NumbersThatWouldChangeKeepTheFileAsItIs) {
+    // nlohmann/json would write these back as other values: the language change is not saved.
+    for (const std::string number : {"123456789012345678901234567890", "-9223372036854775809", "1e-400"}) {
+        const std::string text = "{\"language\": \"en\", \"id\": " + number + "}";
+        dir.write("config.json", text);
+        Json config = load_config();
+        config["language"] = "tr";
+        testing::internal::CaptureStdout();
+        save_config(config);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out, "Error saving config: config.json holds the number " + number +
+                           ", which would be written back as another value; the file is left unchanged\n");
+        EXPECT_EQ(slurp("config.json"), text);
+    }
+    // Numbers that come back with their value are written as before.
+    dir.write("config.json", "{\"language\": \"en\", \"a\": 18446744073709551615, \"b\": 1.50, \"c\": 1e30}");
+    Json config = load_config();
+    config["language"] = "tr";
+    save_config(config);
+    EXPECT_EQ(slurp("config.json"),
+              "{\r\n  \"language\": \"tr\",\r\n  \"a\": 18446744073709551615,\r\n  \"b\": 1.5,\r\n  \"c\": 1e+30\r\n}");
+}
+
 #ifndef _WIN32
 TEST_F(ConfigTest, FailedSaveLeavesTheOldFile) {
     dir.write("config.json", "{\"language\": \"en\"}");
@@ -98,6 +126,42 @@ TEST_F(ConfigTest, FailedSaveLeavesTheOldFile) {
     EXPECT_EQ(slurp("config.json"), "{\"language\": \"en\"}");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1)
         << "the temporary file is removed";
+}
+
+TEST_F(ConfigTest, PipeOrUnreadableFileIsTakenAsMissing) {
+    {
+        const test::NamedPipe pipe(dir / "config.json");
+        EXPECT_EQ(load_config(), Json::object());
+        EXPECT_FALSE(pipe.stepped_in()) << "start-up waited for a writer on the pipe";
+    }
+    std::filesystem::remove(dir / "config.json");
+    std::filesystem::create_symlink("/proc/self/mem", dir / "config.json");  // fails after the open
+    EXPECT_EQ(load_config(), Json::object());
+}
+
+TEST_F(ConfigTest, AsAnOrdinaryUserALanguageChangeKeepsTheFileAsTheUserSetIt) {
+    namespace fs = std::filesystem;
+    const auto save_in = [&](const char* folder) {
+        fs::current_path(dir / folder);
+        testing::internal::CaptureStdout();
+        save_config(Json{{"language", "tr"}});
+        return testing::internal::GetCapturedStdout();
+    };
+    const auto run = test::run_as_ordinary_user(dir.path(), [&] {
+        // A read-only file, and a link to a private file in another folder.
+        for (const char* folder : {"locked", "linked", "settings"}) fs::create_directory(dir / folder);
+        fs::create_symlink("../settings/config.json", dir / "linked" / "config.json");
+        test::write_with_mode(dir / "locked" / "config.json", "{\"language\": \"en\"}", 0444);
+        test::write_with_mode(dir / "settings" / "config.json", "{}", 0600);
+        return save_in("locked") + save_in("linked");
+    });
+    if (!run.ran) GTEST_SKIP() << "cannot run as an ordinary user: " << run.text;
+    EXPECT_EQ(run.text, "Error saving config: Permission denied: 'config.json'\n");
+    EXPECT_EQ(slurp(dir / "locked" / "config.json"), "{\"language\": \"en\"}");
+    EXPECT_TRUE(fs::is_symlink(dir / "linked" / "config.json"));
+    EXPECT_EQ(slurp(dir / "settings" / "config.json"), "{\r\n  \"language\": \"tr\"\r\n}");
+    EXPECT_EQ(fs::status(dir / "settings" / "config.json").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
 }
 #endif
 

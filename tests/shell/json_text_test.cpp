@@ -35,5 +35,41 @@ TEST(JsonText, DumpKeepsOrderAndUsesCrLf) {
               "{\r\n  \"z\": 1,\r\n  \"a\": [\r\n    \"\\u00fc\\n\\u0001\\\"\\\\/\"\r\n  ],\r\n  \"e\": {}\r\n}");
 }
 
+TEST(JsonText, NumbersThatARewriteWouldChange) {
+    const struct { const char* number; bool kept; } cases[] = {
+        {"0", true}, {"-0", true}, {"-0.0", true}, {"0e999", true}, {"1.5", true}, {"0.1", true}, {"1.10", true},
+        {"1E+2", true}, {"100.0", true}, {"1e30", true}, {"1e22", true}, {"2.5e-308", true},
+        {"0.1000000000000000000", true}, {"-123456789012345678", true},
+        {"18446744073709551615", true},        // the largest 64-bit unsigned integer
+        {"-9223372036854775808", true},        // the smallest 64-bit integer
+        {"18446744073709551616", false},       // one more: becomes a double
+        {"-9223372036854775809", false},
+        {"123456789012345678901234567890", false},
+        {"0.12345678901234567891", false},     // more digits than a double holds
+        {"1e-400", false},                     // too small: becomes 0.0
+    };
+    for (const auto& c : cases) {
+        const std::string text = std::string("{\"n\": ") + c.number + "}";
+        ASSERT_NO_THROW(parse_json_document(text)) << c.number;
+        const auto found = inexact_numbers(text);
+        EXPECT_EQ(found.empty(), c.kept) << c.number;
+        if (!found.empty()) {
+            EXPECT_EQ(found[0].text, c.number);
+        }
+    }
+}
+
+TEST(JsonText, InexactNumbersSayWhereTheyAre) {
+    const std::string long_number(60, '9');
+    const auto found = inexact_numbers(R"({"timeLimitMinutes": 5, "questions": [{"x": 1},
+        {"q": "a", "extra": [0, 123456789012345678901234567890, {"deep": )" + long_number + R"(}]}]})");
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].path, (std::vector<std::string>{"questions", "1", "extra", "1"}));
+    EXPECT_EQ(found[0].text, "123456789012345678901234567890");
+    EXPECT_EQ(found[1].path, (std::vector<std::string>{"questions", "1", "extra", "2", "deep"}));
+    EXPECT_EQ(found[1].text, std::string(37, '9') + "...");
+    EXPECT_TRUE(inexact_numbers("[1, 123456789012345678901234567890").empty());  // not JSON
+}
+
 }  // namespace
 }  // namespace velmo

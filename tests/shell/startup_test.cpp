@@ -37,9 +37,13 @@ const std::string SEP(1, platform::PATH_LIST_SEPARATOR);
 
 TEST(Startup, LibFolderGoesFirstInPath) {
     const fs::path lib = "/opt/velmo/lib";
-    EXPECT_EQ(path_with_lib_first(lib, std::nullopt, ':'), "/opt/velmo/lib:");
     EXPECT_EQ(path_with_lib_first(lib, "/usr/bin:/bin", ':'), "/opt/velmo/lib:/usr/bin:/bin");
-    EXPECT_EQ(path_with_lib_first(lib, "", ';'), "/opt/velmo/lib;");
+    EXPECT_EQ(path_with_lib_first(lib, "C:\\Windows", ';'), "/opt/velmo/lib;C:\\Windows");
+    // No empty last entry: on POSIX it means the working directory.
+    for (const char separator : {':', ';'}) {
+        EXPECT_EQ(path_with_lib_first(lib, std::nullopt, separator), "/opt/velmo/lib");
+        EXPECT_EQ(path_with_lib_first(lib, "", separator), "/opt/velmo/lib");
+    }
 }
 
 // A system that reports `name` and has the folders in `folders` (or fails where told).
@@ -187,7 +191,7 @@ TEST_F(PrepareStartup, WithoutCatalogueTextsStayEnglish) {
         configure(c.config);
         unset_path();
         EXPECT_EQ(start(), "") << c.config;
-        EXPECT_EQ(platform::get_env("PATH"), platform::to_utf8(program_.path() / "lib") + SEP);
+        EXPECT_EQ(platform::get_env("PATH"), platform::to_utf8(program_.path() / "lib"));
         EXPECT_EQ(lang_code, c.lang) << c.config;
         EXPECT_EQ(_("Exit"), "Exit") << c.config;
         EXPECT_EQ(BLANK_CHOICE_TEXT, "-- Select an Answer --") << c.config;

@@ -1,16 +1,23 @@
 #include "app/shell/welcome_frame.h"
 
+#include <clocale>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
+#include <wx/uiaction.h>
 
 #include "app/editor/editor_frame.h"
 #include "app/editor/exam_file.h"
@@ -32,6 +39,70 @@ using test::ShownDialog;
 using test::utf8;
 
 const std::string TURKCE = "T\xC3\xBCrk\xC3\xA7" "e";
+
+#ifdef __WXGTK__
+// The text that GTK draws on `button`: that of the label inside it. wxGTK may hand the
+// button a GTK stock item, which brings a label of its own.
+std::string shown_label(wxWindow* button) {
+    std::string text;
+    const auto find = [&text](GtkWidget* widget, const auto& self) -> void {
+        if (GTK_IS_LABEL(widget)) {
+            if (text.empty()) text = gtk_label_get_text(GTK_LABEL(widget));
+        } else if (GTK_IS_CONTAINER(widget)) {
+            GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+            for (GList* c = children; c; c = c->next) self(GTK_WIDGET(c->data), self);
+            g_list_free(children);
+        }
+    };
+    find(static_cast<GtkWidget*>(button->GetHandle()), find);
+    return text;
+}
+
+// Runs the process in the system locale `name` (such as "tr_TR") until destroyed. The locale
+// is generated into a private folder (LOCPATH), so the machine need not have it installed.
+class ScopedSystemLocale {
+public:
+    explicit ScopedSystemLocale(const std::string& name)
+        : locale_(name + ".UTF-8"), saved_(std::setlocale(LC_ALL, nullptr)) {
+        const std::string command = "localedef -i " + name + " -f UTF-8 '" + (dir_ / locale_).string() + "'";
+        // localedef also ends with status 1 after mere warnings: the folder tells.
+        (void)std::system(command.c_str());
+        for (const char* var : {"LOCPATH", "LANGUAGE"}) {
+            const char* value = std::getenv(var);
+            saved_env_.emplace_back(var, value ? std::optional<std::string>(value) : std::nullopt);
+        }
+        setenv("LOCPATH", dir_.path().c_str(), 1);
+        unsetenv("LANGUAGE");  // it would take precedence over the locale's language
+        ok_ = fs::is_directory(dir_ / locale_) && std::setlocale(LC_ALL, locale_.c_str()) != nullptr;
+    }
+    ~ScopedSystemLocale() {
+        std::setlocale(LC_ALL, saved_.c_str());
+        for (const auto& [var, value] : saved_env_) {
+            if (value) setenv(var.c_str(), value->c_str(), 1);
+            else unsetenv(var.c_str());
+        }
+    }
+    ScopedSystemLocale(const ScopedSystemLocale&) = delete;
+    ScopedSystemLocale& operator=(const ScopedSystemLocale&) = delete;
+
+    // The locale was generated and is in force.
+    bool ok() const { return ok_; }
+
+private:
+    test::TempDir dir_;
+    std::string locale_;
+    std::string saved_;
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_env_;
+    bool ok_ = false;
+};
+#else
+// The text that Windows draws on `button`: the native control's own.
+std::string shown_label(wxWindow* button) {
+    wchar_t text[256] = {};
+    ::GetWindowTextW(static_cast<HWND>(button->GetHandle()), text, 256);
+    return utf8(wxString(text));
+}
+#endif
 
 class WelcomeFrameTest : public ::testing::Test {
 protected:
@@ -153,6 +224,35 @@ TEST_F(WelcomeFrameTest, ControlsInOrderWithTheirTextsFlagsAndBorders) {
     EXPECT_EQ(utf8(frame->lang_choice->GetString(0)), "English");
     EXPECT_EQ(utf8(frame->lang_choice->GetString(1)), TURKCE);
     EXPECT_EQ(frame->rev_lang_map, (WelcomeFrame::LangMap{{"en", "English"}, {"tr", TURKCE}}));
+}
+
+TEST_F(WelcomeFrameTest, HelpAndExitShowOurLabelsWhateverTheSystemLanguage) {
+#ifdef __WXGTK__
+    const ScopedSystemLocale turkish("tr_TR");
+    ASSERT_TRUE(turkish.ok()) << "could not generate and set the tr_TR.UTF-8 locale (is the locales package installed?)";
+    // GTK translates its own stock labels here, so a stock item would show in Turkish.
+    ASSERT_STREQ(g_dpgettext2("gtk30", "Stock label", "_Help"), "_Yard\xC4\xB1m");
+#endif
+    // (Under Wine the tests run with a Turkish user locale: tests/windows/run_tests.sh.)
+
+    WelcomeFrame* frame = make("en");
+    const struct { int id; const char* label; } buttons[] = {{wxID_HELP, "Help"}, {wxID_EXIT, "Exit"}};
+    for (const auto& b : buttons) {
+        wxWindow* button = frame->FindWindow(b.id);
+        ASSERT_NE(button, nullptr) << b.label;
+        EXPECT_EQ(shown_label(button), b.label);
+        EXPECT_EQ(utf8(button->GetLabel()), b.label);
+    }
+
+    // A real click on Help still reaches the Help action through its identifier.
+    program_.write("doc/en/help.html", "<html></html>");
+    frame->Raise();
+    test::pump_events();
+    wxUIActionSimulator sim;
+    sim.MouseMove(frame->FindWindow(wxID_HELP)->GetScreenRect().GetPosition() + wxPoint(10, 10));
+    sim.MouseClick();
+    test::pump_events();
+    EXPECT_EQ(opened_.size(), 1u);
 }
 
 TEST_F(WelcomeFrameTest, TextsComeFromTheCatalogueButLanguageNamesDoNot) {

@@ -53,6 +53,12 @@ inline std::string slurp(const std::filesystem::path& p) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Writes `bytes` to the file `p` and gives it the permission bits `mode` (0444, 0600, ...).
+inline void write_with_mode(const std::filesystem::path& p, std::string_view bytes, unsigned mode) {
+    std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::filesystem::permissions(p, static_cast<std::filesystem::perms>(mode));
+}
+
 // Makes `dir` the working directory for the life of the object.
 class ScopedCwd {
 public:

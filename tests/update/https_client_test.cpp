@@ -34,6 +34,19 @@ protected:
         }
         return "(no error)";
     }
+
+    struct Answer {
+        ResponseHead head;  // as handed to on_head
+        std::string body;
+    };
+    Answer get(const std::string& path) {
+        Answer answer;
+        https_get(server->url(path),
+                  {.on_head = [&](const ResponseHead& h) { answer.head = h; },
+                   .on_body = [&](std::string_view piece) { answer.body.append(piece); }},
+                  trusted);
+        return answer;
+    }
 };
 
 TEST_F(HttpsClientTest, ReadsTheWholeBodyInPieces) {
@@ -76,22 +89,35 @@ TEST_F(HttpsClientTest, ErrorStatusIsAnErrorAndItsBodyIsNotDelivered) {
     }
 }
 
+TEST_F(HttpsClientTest, OnlyTheFirstLineOfAResponseIsItsStatusLine) {
+    // An error keeps its own status line, whatever a later header line looks like.
+    for (const std::string odd : {"HTTP/2:x", "HTTP/1.1 200 OK: x"}) {
+        server->route("/v", {.status = "404 Not Found", .headers = {odd, "Content-Length: 0"}});
+        EXPECT_THAT(error_of(server->url("/v"), trusted),
+                    ::testing::EndsWith(": the server answered with the status 404 Not Found"))
+            << odd;
+    }
+    // A success keeps the headers before such a line.
+    server->route("/v", {.headers = {"X-Before: 1", "HTTP/1.1 500 Oops: x", "X-After: 2", "Content-Length: 2"},
+                         .pieces = {"ok"}});
+    const Answer answer = get("/v");
+    EXPECT_EQ(answer.body, "ok");
+    EXPECT_EQ(answer.head.status, 200);
+    EXPECT_NE(answer.head.find("X-Before"), nullptr);
+    EXPECT_NE(answer.head.find("X-After"), nullptr);
+}
+
 TEST_F(HttpsClientTest, FollowsHttpsRedirectsAndReportsOnlyTheFinalHeaders) {
     server->route("/old", {.status = "302 Found",
                            .headers = {"Location: " + server->url("/new"), "X-Hop: 1", "Content-Length: 5"},
                            .pieces = {"moved"}});
     server->route("/new", {.headers = {"x-final: yes", "Content-Length: 2"}, .pieces = {"ok"}});
-    ResponseHead seen;
-    std::string body;
-    https_get(server->url("/old"),
-              {.on_head = [&](const ResponseHead& h) { seen = h; },
-               .on_body = [&](std::string_view piece) { body.append(piece); }},
-              trusted);
-    EXPECT_EQ(body, "ok");
-    EXPECT_EQ(seen.status, 200);
-    ASSERT_NE(seen.find("X-Final"), nullptr);
-    EXPECT_EQ(*seen.find("X-Final"), " yes");
-    EXPECT_EQ(seen.find("X-Hop"), nullptr);
+    const Answer answer = get("/old");
+    EXPECT_EQ(answer.body, "ok");
+    EXPECT_EQ(answer.head.status, 200);
+    ASSERT_NE(answer.head.find("X-Final"), nullptr);
+    EXPECT_EQ(*answer.head.find("X-Final"), " yes");
+    EXPECT_EQ(answer.head.find("X-Hop"), nullptr);
 }
 
 TEST_F(HttpsClientTest, RefusesARedirectToPlainHttp) {

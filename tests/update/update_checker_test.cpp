@@ -11,6 +11,7 @@
 
 #include "app/platform/platform.h"
 #include "app/update/update_dialogs.h"
+#include "tests/support/dialog_expectations.h"
 #include "tests/support/gui_test_support.h"
 #include "tests/update/support/update_fixture.h"
 
@@ -82,6 +83,22 @@ TEST_F(UpdateCheckerTest, FailedDownload) {
                             "Update Error", wxOK | wxICON_ERROR, wxID_OK));
     EXPECT_EQ(test::top_level_window_count(), 0u);
     EXPECT_FALSE(std::filesystem::exists(zip()));
+}
+
+TEST_F(UpdateCheckerTest, TextsThatAreNotUtf8AreShownWithReplacementCharacters) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows file names are UTF-16 text: no name can be other than valid text";
+#endif
+    // A temporary folder whose name is not UTF-8 (and where nothing can be created).
+    const std::filesystem::path odd_temp = root / "T\xFFmp";
+    env.temp_dir = [odd_temp] { return odd_temp; };
+    test::ShownDialog box;
+    wxTEST_DIALOG(check(), ExpectBox(QUESTION, "Update Available", wxYES_NO | wxICON_QUESTION, wxID_YES),
+                  test::ExpectMessageBox(box));
+    EXPECT_EQ(box.caption, "Update Error");
+    EXPECT_EQ(box.message, "Failed to download or apply update: Cannot create '" +
+                               (root / "T\xEF\xBF\xBDmp" / "update.zip").string() +
+                               "': No such file or directory");
 }
 
 TEST_F(UpdateCheckerTest, HandOver) {

@@ -120,6 +120,10 @@ TEST_F(UpdateFlowTest, FailuresOfTheCheckPrintOneLine) {
         {"1.0.1 foo", "Invalid version: '1.0.1 foo'"},
         {"\xEF\xBB\xBF" "1.0.1", "Invalid version: '\xEF\xBB\xBF" "1.0.1'"},
         {"1.0.1\xC0", "not valid UTF-8"},
+        // The text is quoted with its control characters written out, so the line stays whole.
+        {std::string("1.0.1\0", 6), "Invalid version: '1.0.1\\x00'\n"},
+        {"1.0.1\n1.0.2", "Invalid version: '1.0.1\\n1.0.2'\n"},
+        {"1.0.1\r\x1b[2K1.0.2", "Invalid version: '1.0.1\\r\\x1b[2K1.0.2'\n"},
     };
     for (const auto& c : cases) {
         serve_version(c.version_file);
@@ -131,6 +135,9 @@ TEST_F(UpdateFlowTest, FailuresOfTheCheckPrintOneLine) {
 
     server->route("/apps/exam/version.txt", {.status = "503 Service Unavailable", .headers = {"Content-Length: 0"}});
     EXPECT_THAT(check(), ::testing::MatchesRegex("Update check failed: .*503 Service Unavailable\n"));
+    // Whatever else the reason quotes comes out on one line too.
+    server->route("/apps/exam/version.txt", {.status = "503 Service\x1b[2J\tGone", .headers = {"Content-Length: 0"}});
+    EXPECT_THAT(check(), ::testing::EndsWith(": the server answered with the status 503 Service\\x1b[2J\\tGone\n"));
 
     auto a = args();
     a.version_url = test::url_nobody_listens_at("/apps/exam/version.txt");

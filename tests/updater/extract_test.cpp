@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,17 +82,38 @@ TEST_F(Extract, HostileNamesLandInsideTheTarget) {
     EXPECT_FALSE(fs::exists("/escape3"));
 }
 
-TEST_F(Extract, RestoresUnixPermissionsAndKeepsThoseOfReplacedFiles) {
-    dir.write("target/tool", "old");
-    fs::permissions(target / "tool", fs::perms(0750));
-    extract(ZipBuilder()
-                .file("app", "#!/bin/sh\n", {.unix_mode = 0755})
-                .file("readme", "r", {.unix_mode = 0640})
-                .file("tool", "new"));  // no Unix attributes stored
-    EXPECT_EQ(fs::status(target / "app").permissions(), fs::perms(0755));
-    EXPECT_EQ(fs::status(target / "readme").permissions(), fs::perms(0640));
-    EXPECT_EQ(fs::status(target / "tool").permissions(), fs::perms(0750));
-    EXPECT_EQ(slurp(target / "tool"), "new");
+TEST_F(Extract, ReplacedFilesKeepTheirModeNewFilesGetAPlainOne) {
+    struct Case {
+        const char* name;
+        std::optional<unsigned> existing;  // mode of the file that the member replaces
+        std::optional<unsigned> stored;    // Unix mode stored in the archive
+        unsigned expected;
+    };
+    const Case cases[] = {
+        {"new-exec", {}, 0755, 0755},
+        {"new-owner-exec-only", {}, 0700, 0755},
+        {"new-world-writable-exec", {}, 0777, 0755},
+        {"new-world-writable", {}, 0666, 0644},
+        {"new-private", {}, 0600, 0644},
+        {"new-group-exec-only", {}, 0610, 0644},
+        {"new-no-unix-mode", {}, {}, 0644},
+        {"app-stored-private", 0755, 0600, 0755},
+        {"kept-against-world-writable", 0640, 0777, 0640},
+        {"kept-no-unix-mode", 0750, {}, 0750},
+    };
+    ZipBuilder zip;
+    for (const Case& c : cases) {
+        if (c.existing) {
+            dir.write(std::string("target/") + c.name, "old");
+            fs::permissions(target / c.name, fs::perms(*c.existing));
+        }
+        zip.file(c.name, "new", {.unix_mode = c.stored});
+    }
+    extract(zip);
+    for (const Case& c : cases) {
+        EXPECT_EQ(fs::status(target / c.name).permissions(), fs::perms(c.expected)) << c.name;
+        EXPECT_EQ(slurp(target / c.name), "new") << c.name;
+    }
 }
 
 TEST_F(Extract, NotAZipArchive) {
@@ -129,6 +152,75 @@ TEST_F(Extract, DamagedMemberLeavesTheOldFileIntact) {
     EXPECT_THROW(extract_file(), ExtractError);
     EXPECT_EQ(slurp(target / "app"), "old app");
     EXPECT_THAT(everything(), ::testing::UnorderedElementsAre("update.zip", "target", "target/app"));
+}
+
+// Sets the uncompressed size that the local header and the central directory declare for
+// `member`, leaving its compressed bytes and checksum alone.
+void declare_size(std::string& zip, const std::string& member, std::uint32_t size) {
+    const auto put = [&](std::size_t at) {
+        for (int i = 0; i < 4; ++i) zip[at + i] = static_cast<char>((size >> (8 * i)) & 0xff);
+    };
+    const auto names_member = [&](std::size_t header, std::size_t length_at, std::size_t name_at) {
+        const std::size_t length = static_cast<std::uint8_t>(zip[header + length_at]) |
+                                   static_cast<std::size_t>(static_cast<std::uint8_t>(zip[header + length_at + 1])) << 8;
+        return length == member.size() && zip.compare(header + name_at, length, member) == 0;
+    };
+    int patched = 0;
+    for (std::size_t at = 0; (at = zip.find("PK\x03\x04", at)) != std::string::npos; ++at)
+        if (names_member(at, 26, 30)) put(at + 22), ++patched;
+    for (std::size_t at = 0; (at = zip.find("PK\x01\x02", at)) != std::string::npos; ++at)
+        if (names_member(at, 28, 46)) put(at + 24), ++patched;
+    ASSERT_EQ(patched, 2) << member;
+}
+
+TEST_F(Extract, MemberOfAnotherSizeThanDeclaredIsDamaged) {
+    // 1 MiB of zeros deflates to about 1 KB; declared as 100 bytes it stands for a member
+    // that inflates far beyond what it claims, and the extraction must stop long before.
+    struct Case {
+        std::uint32_t declared;
+        rlim_t file_size_limit;
+    };
+    for (const Case c : {Case{100, 64 * 1024}, Case{2 << 20, 4 << 20}}) {
+        SCOPED_TRACE(c.declared);
+        fs::remove_all(target);
+        dir.write("target/app", "old app");
+        ZipBuilder().file("first", "1").file("app", std::string(1 << 20, '\0')).file("last", "3").write(archive);
+        std::string bytes = slurp(archive);
+        ASSERT_LT(bytes.size(), 20'000u);
+        declare_size(bytes, "app", c.declared);
+        dir.write("update.zip", bytes);
+        try {
+            const velmo::test::FileSizeLimit limit(c.file_size_limit);
+            extract_file();
+            FAIL() << "no error";
+        } catch (const ExtractError& e) {
+            EXPECT_THAT(e.what(), ::testing::HasSubstr("cannot unpack app: the member is damaged"));
+        }
+        EXPECT_EQ(slurp(target / "app"), "old app");
+        EXPECT_EQ(slurp(target / "first"), "1");
+        EXPECT_THAT(everything(), ::testing::UnorderedElementsAre("update.zip", "target", "target/app",
+                                                                  "target/first"));
+    }
+}
+
+TEST_F(Extract, ArchivesAsCommonToolsWriteThem) {
+    // Bytes after the end record.
+    ZipBuilder().file("app", "new app").write(archive);
+    dir.write("update.zip", slurp(archive) + "trailing bytes");
+    extract_file();
+    EXPECT_EQ(slurp(target / "app"), "new app");
+
+    // Two members of one name: the later one wins.
+    ZipBuilder()
+        .file("app", "first", {.unix_mode = {}, .password = nullptr, .stored = true})
+        .file("apq", "second", {.unix_mode = {}, .password = nullptr, .stored = true})
+        .write(archive);
+    std::string bytes = slurp(archive);
+    for (std::size_t at = 0; (at = bytes.find("apq", at)) != std::string::npos;) bytes[at + 2] = 'p';
+    dir.write("update.zip", bytes);
+    extract_file();
+    EXPECT_EQ(slurp(target / "app"), "second");
+    EXPECT_FALSE(fs::exists(target / "apq"));
 }
 
 TEST_F(Extract, AFailingMemberIsSkippedOnlyWhenItIsTheUpdaterItself) {

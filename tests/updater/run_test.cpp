@@ -55,6 +55,21 @@ protected:
         return result;
     }
     fs::path script_path() const { return temp / platform::CLEANUP_SCRIPT_NAME; }
+    // The file that the written cleanup script deletes, read back from the script (empty when
+    // it names no file made for its run).
+    fs::path deleted_by_script() const {
+        static constexpr std::string_view PREFIX = "velmo-cleanup-";
+        const std::string text = slurp(script_path());
+        const auto at = text.find(PREFIX);
+        if (at == std::string::npos) return {};
+        return temp / text.substr(at, PREFIX.size() + 16 + 4);
+    }
+    void expect_script(std::string_view message) const {
+        const fs::path deleted = deleted_by_script();
+        EXPECT_THAT(deleted.filename().string(), ::testing::MatchesRegex("velmo-cleanup-[0-9a-f]{16}\\.tmp"));
+        EXPECT_EQ(slurp(script_path()), platform::cleanup_script_text(message, deleted));
+        EXPECT_FALSE(fs::exists(deleted));
+    }
 
     velmo::test::TempDir dir;
     fs::path archive = dir / "update.zip";
@@ -79,15 +94,14 @@ TEST_F(Run, Success) {
     EXPECT_FALSE(fs::exists(archive));
     EXPECT_THAT(programs, ElementsAre(app));
     EXPECT_THAT(scripts, ElementsAre(script_path()));
-    // Turkish message, and the script deletes the (already deleted) archive, not the updater.
-    EXPECT_EQ(slurp(script_path()), platform::cleanup_script_text("Güncelleme dosyaları temizleniyor...", archive));
+    expect_script("Güncelleme dosyaları temizleniyor...");
     EXPECT_EQ(std::distance(fs::directory_iterator(temp), fs::directory_iterator()), 1);
 }
 
 TEST_F(Run, ReplacesAnEarlierScript) {
     dir.write("tmp/" + std::string(platform::CLEANUP_SCRIPT_NAME), "old script");
     run("en");
-    EXPECT_EQ(slurp(script_path()), platform::cleanup_script_text("Cleaning up update files...", archive));
+    expect_script("Cleaning up update files...");
 }
 
 TEST_F(Run, LanguageWithoutCatalogue) {
@@ -96,7 +110,55 @@ TEST_F(Run, LanguageWithoutCatalogue) {
     EXPECT_THAT(lines(), ElementsAre("Updater: No translation found for 'xx', using defaults."));
     EXPECT_EQ(slurp(dir / "target/app"), "new app");
     EXPECT_THAT(scripts, ElementsAre(script_path()));
-    EXPECT_EQ(slurp(script_path()), platform::cleanup_script_text("Cleaning up update files...", archive));
+    expect_script("Cleaning up update files...");
+}
+
+// The script runs on after the restarted application, which may already be downloading the
+// next "update.zip": it must delete nothing that a later run can own.
+TEST_F(Run, ScriptDeletesAFileOfItsOwnRun) {
+    fs::create_directories(temp);
+    std::vector<fs::path> deleted;
+    for (int i = 0; i < 2; ++i) {
+        ZipBuilder().file("app", "new app").write(archive);
+        run();
+        deleted.push_back(deleted_by_script());
+        expect_script("Cleaning up update files...");
+    }
+    EXPECT_NE(deleted[0], deleted[1]);
+    EXPECT_NE(deleted[0], archive);
+}
+
+TEST_F(Run, LanguageCodeThatIsNoPlainFolderNameIsNeverLookedUp) {
+    // For each code, a damaged catalogue stands where the code taken as a path leads to: a
+    // look there would end the update.
+    executable = dir / "prog/updater";
+    fs::create_directories(dir / "prog/locale");
+    fs::create_directories(temp);
+    struct Case {
+        std::string code;
+        const char* catalogue;
+    };
+    const Case cases[] = {
+        {"../../evil", "evil/LC_MESSAGES/myapp.mo"},
+        {"..", "prog/LC_MESSAGES/myapp.mo"},
+        {".", "prog/locale/LC_MESSAGES/myapp.mo"},
+        {"", "prog/locale/LC_MESSAGES/myapp.mo"},
+        {"a/b", "prog/locale/a/b/LC_MESSAGES/myapp.mo"},
+        {"a\\b", "prog/locale/a\\b/LC_MESSAGES/myapp.mo"},
+        {"c:", "prog/locale/c:/LC_MESSAGES/myapp.mo"},
+        {std::string("tr\0x", 4), "prog/locale/tr"},  // the system reads the name up to the NUL
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.catalogue);
+        out.str("");
+        dir.write(c.catalogue, "not a catalogue at all");
+        dir.write("target/app", "old app");
+        ZipBuilder().file("app", "new app").write(archive);
+        run(c.code);
+        EXPECT_THAT(lines(), ElementsAre("Updater: No translation found for '" + c.code + "', using defaults."));
+        EXPECT_EQ(slurp(dir / "target/app"), "new app");
+        fs::remove(dir / c.catalogue);
+    }
 }
 
 TEST_F(Run, SkippedSelfMemberIsReportedInTheLanguage) {

@@ -6,11 +6,16 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "tests/support/temp_dir.h"
 #include "updater/cleanup_script.h"
 #include "updater/member_path.h"
+#include "updater/platform.h"
 
 namespace velmo::updater {
 namespace {
@@ -33,7 +38,18 @@ TEST(MemberPath, KeepsEverythingInsideTheTarget) {
         {"//server/share/f", "server/share/f", false},
         {"C:\\Windows\\evil.dll", "Windows/evil.dll", false},
         {"c:evil", "evil", false},
-        {"\\\\?\\C:\\x", "?/C:/x", false},  // a drive later in the name is only a folder name
+        {"\\\\?\\C:\\x", "?/x", false},
+        {"/C:/x", "x", false},
+        {"\\C:\\x", "x", false},
+        {"../C:/x", "x", false},
+        {"C:C:/x", "x", false},
+        {"a/c:../b", "a/b", false},
+        {"a/C:", "a", false},
+        {"C:/", "", true},
+        {"a/1:x", "a/x", false},
+        {"\u00a0:/x", "x", false},  // what libzip makes of a stored 0xFF byte before ":"
+        {"\u015f:\u015f:x", "x", false},
+        {"ab:c", "ab:c", false},  // not a drive: a name (or a stream of one on Windows)
         {"./a/./b//c", "a/b/c", false},
         {"..", "", false},
         {"../", "", true},
@@ -48,6 +64,29 @@ TEST(MemberPath, KeepsEverythingInsideTheTarget) {
             EXPECT_NE(part, ".");
             EXPECT_FALSE(part.empty());
         }
+    }
+}
+
+// Whatever the archive calls a member (libzip gives every name as valid UTF-8), what is left
+// is a relative path of plain parts that stays inside the target folder on every platform.
+TEST(MemberPath, AnyNameStaysInsideTheTarget) {
+    const std::vector<std::string> pieces = {"a", "Z", ":", "/", "\\", ".", " ", "?",
+                                             "\u015f", "\u20ac", "\U0001F600", "\u00a0"};
+    std::mt19937 random(20240611);
+    std::uniform_int_distribution<std::size_t> length(0, 24), pick(0, pieces.size() - 1);
+    for (int round = 0; round < 200'000; ++round) {
+        std::string name;
+        for (std::size_t n = length(random); n > 0; --n) name += pieces[pick(random)];
+        const MemberPath m = sanitize_member_name(name);
+        for (const auto& part : m.parts) {
+            ASSERT_FALSE(part.empty() || part == "." || part == "..") << name;
+            ASSERT_EQ(part.find_first_of("/\\"), std::string::npos) << name;
+            // Windows takes any one character followed by ":" for a drive.
+            for (const auto& piece : pieces) ASSERT_NE(part.rfind(piece + ":", 0), 0u) << name;
+        }
+        const std::filesystem::path joined = platform::path_from_utf8(join_parts(m.parts));
+        ASSERT_FALSE(joined.has_root_name() || joined.has_root_directory()) << name;
+        for (const auto& element : joined) ASSERT_NE(element, "..") << name;
     }
 }
 

@@ -96,9 +96,11 @@ TEST(UpdaterProgram, UpdatesRestartsTheApplicationAndLeavesTheScript) {
     const fs::path marker = dir / "started";
     fs::create_directories(dir / "tmp");
     dir.write("install dir/app", "old app");
+    fs::permissions(install / "app", fs::perms(0755));
     dir.write("install dir/updater/inside", "the running updater cannot be replaced");
     ZipBuilder()
-        .file("app", "#!/bin/sh\necho \"$#\" > '" + marker.string() + "'\n", {.unix_mode = 0755})
+        // Stored private, as several ZIP writers do: the installed program stays executable.
+        .file("app", "#!/bin/sh\necho \"$#\" > '" + marker.string() + "'\n", {.unix_mode = 0600})
         .file("updater", "new updater")
         .file("locale/notes.txt", "notes")
         .write(archive);
@@ -106,16 +108,28 @@ TEST(UpdaterProgram, UpdatesRestartsTheApplicationAndLeavesTheScript) {
     UpdaterProcess updater({archive.string(), install.string(), (install / "app").string(), "tr"}, dir / "tmp");
     const std::string out = updater.read_until([](const std::string&) { return false; });
     EXPECT_EQ(updater.wait_for_exit_status(), 0);
-    EXPECT_EQ(out, "updater için kendi kendini güncelleme atlanıyor. Bir sonraki çalıştırmada güncellenecek.\n");
     EXPECT_FALSE(fs::exists(archive));
+    // The restarted application downloads the next update while the script still waits.
+    const std::string script = slurp(dir / "tmp/cleanup.sh");
+    dir.write("tmp/update.zip", "next update");
+    EXPECT_EQ(out, "updater için kendi kendini güncelleme atlanıyor. Bir sonraki çalıştırmada güncellenecek.\n");
     EXPECT_EQ(slurp(install / "locale/notes.txt"), "notes");
     EXPECT_TRUE(fs::is_directory(install / "updater"));
 
     // The new application runs, with no arguments.
     for (int i = 0; i < 100 && slurp(marker).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(slurp(marker), "0\n");
-    EXPECT_EQ(slurp(dir / "tmp/cleanup.sh"),
-              posix_cleanup_script("Güncelleme dosyaları temizleniyor...", archive.string()));
+
+    // The script deletes itself after its wait and leaves the next update alone.
+    for (int i = 0; i < 200 && fs::exists(dir / "tmp/cleanup.sh"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(fs::exists(dir / "tmp/cleanup.sh"));
+    EXPECT_EQ(slurp(archive), "next update");
+    // What it deletes instead is a file of its own run.
+    const auto at = script.find("velmo-cleanup-");
+    ASSERT_NE(at, std::string::npos) << script;
+    const fs::path deleted = dir / "tmp" / script.substr(at, 34);
+    EXPECT_EQ(script, posix_cleanup_script("Güncelleme dosyaları temizleniyor...", deleted.string()));
 }
 
 TEST(UpdaterProgram, ThreeArgumentsReportTheFailureAndTouchNothing) {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -314,20 +315,80 @@ TEST(Environment, StartUpPutsLibFirstInTheSearchPath) {
     EXPECT_TRUE(fs::equivalent(search(L"velmo-only-old.dll"), old_entry / "velmo-only-old.dll"));
 }
 
-TEST(FileReplacement, ReplacesTheTargetInOneStep) {
-    test::TempDir dir;
-    const fs::path source = dir.write("yeni ğ.json", "new");
-    const fs::path target = dir.write("sınav ş.json", "old");
-    replace_file(source, target);
-    EXPECT_EQ(test::slurp(target), "new");
-    EXPECT_FALSE(fs::exists(source));
+std::size_t entries(const fs::path& folder) {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
 }
 
-TEST(FileReplacement, FailureLeavesTheTarget) {
+bool running_under_wine() {
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll && ::GetProcAddress(ntdll, "wine_get_version");
+}
+
+DWORD attributes_of(const fs::path& file) { return ::GetFileAttributesW(file.c_str()); }
+
+TEST(SaveFile, ReplacesOrCreatesTheNamedFileAndLeavesNothingElse) {
+    test::TempDir dir;
+    const fs::path target = dir.write("sınav ş.json", "an older, longer text");
+    save_file(target, "new\r\n");
+    EXPECT_EQ(test::slurp(target), "new\r\n");
+
+    // The longest names a folder holds (255 UTF-16 units) still fit beside the temporary one.
+    const fs::path longest = dir.path() / (std::wstring(245, L'x') + L".json");
+    save_file(longest, "first");
+    save_file(longest, "second");
+    EXPECT_EQ(test::slurp(longest), "second");
+    EXPECT_EQ(entries(dir.path()), 2u);
+}
+
+TEST(SaveFile, ReadOnlyFileIsRefusedAndLeftAsItWas) {
     test::TempDir dir;
     const fs::path target = dir.write("sınav.json", "old");
-    EXPECT_THROW(replace_file(dir.path() / "missing", target), std::system_error);
+    ASSERT_TRUE(::SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY));
+    try {
+        save_file(target, "new");
+        ADD_FAILURE() << "a read-only file was written";
+    } catch (const std::system_error& e) {
+        EXPECT_EQ(e.code().value(), ERROR_ACCESS_DENIED) << e.what();
+    }
     EXPECT_EQ(test::slurp(target), "old");
+    EXPECT_TRUE(attributes_of(target) & FILE_ATTRIBUTE_READONLY);
+    EXPECT_EQ(entries(dir.path()), 1u);
+    ::SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST(SaveFile, KeepsTheTargetsAttributes) {
+    test::TempDir dir;
+    const fs::path target = dir.write("sınav.json", "old");
+    ASSERT_TRUE(::SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_HIDDEN));
+    if (!(attributes_of(target) & FILE_ATTRIBUTE_HIDDEN))
+        GTEST_SKIP() << "this file system does not keep the hidden attribute (Wine keeps DOS attributes "
+                        "in extended attributes, which the folder under test does not support)";
+    save_file(target, "new");
+    EXPECT_EQ(test::slurp(target), "new");
+    if (!(attributes_of(target) & FILE_ATTRIBUTE_HIDDEN) && running_under_wine())
+        GTEST_SKIP() << "Wine's ReplaceFileW moves the new file into place without the replaced file's "
+                        "attributes, which Windows carries over";
+    EXPECT_TRUE(attributes_of(target) & FILE_ATTRIBUTE_HIDDEN);
+}
+
+TEST(SaveFile, HardLinkStaysOneFile) {
+    test::TempDir dir;
+    const fs::path first = dir.write("a.json", "old");
+    const fs::path second = dir.path() / "b.json";
+    if (!::CreateHardLinkW(second.c_str(), first.c_str(), nullptr))
+        GTEST_SKIP() << "no hard links on this file system (error " << ::GetLastError() << ")";
+    save_file(first, "new");
+    EXPECT_EQ(test::slurp(first), "new");
+    EXPECT_EQ(test::slurp(second), "new");
+}
+
+TEST(ReadRegularFile, ReadsTheBytesAndRefusesWhatIsNoFile) {
+    test::TempDir dir;
+    const std::string bytes("x\0y\r\n", 5);
+    EXPECT_EQ(read_regular_file(dir.write("binary", bytes)), bytes);
+    EXPECT_THROW(read_regular_file(dir.path()), std::system_error);
+    EXPECT_THROW(read_regular_file(dir.path() / "missing.json"), std::system_error);
+    EXPECT_THROW(read_regular_file(L"\\\\.\\NUL"), NotRegularFile);
 }
 
 TEST(PrivateFile, ReplacesWhatStoodThereAndWritesBytes) {

@@ -113,7 +113,20 @@ cmp -s "$program/updater.exe" "$program_dir/updater.exe" || fail "the running up
 
 expect "$(head -n 1 "$tmp/cleanup.bat" | tr -d '\r')" "@echo off" "first line of cleanup.bat"
 grep -qF "Cleaning up update files..." "$tmp/cleanup.bat" || fail "cleanup.bat has no message line"
-grep -qF "$(windows_path "$tmp")\\update.zip" "$tmp/cleanup.bat" || fail "cleanup.bat does not name the archive"
+# It deletes a file of its own run, never the archive, which the new app.exe may be
+# downloading again.
+deletes_own_file() {
+  local prefix="del \"$(windows_path "$tmp")\\velmo-cleanup-" line
+  while IFS= read -r line; do
+    line=${line%$'\r'}
+    [[ $line == "$prefix"* && ${line#"$prefix"} =~ ^[0-9a-f]{16}\.tmp\"$ ]] && return 0
+  done <"$tmp/cleanup.bat"
+  return 1
+}
+deletes_own_file || fail "cleanup.bat does not name a file of its own run: $(cat -A "$tmp/cleanup.bat")"
+! grep -qF "update.zip" "$tmp/cleanup.bat" || fail "cleanup.bat names the update archive"
+# Only cleanup.bat itself is left (see below).
+expect "$(ls -A "$tmp")" "cleanup.bat" "files left in the temporary folder"
 # Only updater.exe speaks (Wine hands it app.exe's standard output; Windows, none): no
 # catalogue of its own domain for English, the updater.exe of the archive left out, and no
 # failure.
