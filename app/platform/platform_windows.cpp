@@ -198,7 +198,7 @@ void open_in_browser(const std::string& url) {
     const auto result = reinterpret_cast<INT_PTR>(
         ::ShellExecuteW(nullptr, L"open", widen(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     // Values up to 32 are errors.
-    if (result <= 32) throw std::system_error(static_cast<int>(result), std::system_category(), "cannot open " + url);
+    if (result <= 32) throw std::system_error(static_cast<int>(result), win32_category(), "cannot open " + url);
 }
 
 namespace {
@@ -326,7 +326,7 @@ std::string read_regular_file(const std::filesystem::path& path) {
         const DWORD error = ::GetLastError();
         if (error == ERROR_ACCESS_DENIED && is_folder(path))
             throw std::system_error(EISDIR, std::generic_category());
-        throw std::system_error(static_cast<int>(error), std::system_category());
+        throw std::system_error(static_cast<int>(error), win32_category());
     }
     require_disk_file(file.get());
     std::string bytes;
@@ -349,10 +349,10 @@ void save_file(const std::filesystem::path& path, std::string_view bytes) {
     const DWORD attributes = ::GetFileAttributesW(target.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = ::GetLastError();
-        if (error != ERROR_FILE_NOT_FOUND) throw std::system_error(static_cast<int>(error), std::system_category());
+        if (error != ERROR_FILE_NOT_FOUND) throw std::system_error(static_cast<int>(error), win32_category());
         // A new file: it takes the security of its folder, as any file created there.
         TemporaryFile temp(folder);
-        if (!temp.created()) throw std::system_error(static_cast<int>(temp.error()), std::system_category());
+        if (!temp.created()) throw std::system_error(static_cast<int>(temp.error()), win32_category());
         fill(temp, bytes);
         if (!::MoveFileExW(temp.path().c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             throw last_error("move");
@@ -362,7 +362,7 @@ void save_file(const std::filesystem::path& path, std::string_view bytes) {
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) throw std::system_error(EISDIR, std::generic_category());
     // The read-only attribute is the user's "do not write"; the system's own writers honour it.
     if (attributes & FILE_ATTRIBUTE_READONLY)
-        throw std::system_error(ERROR_ACCESS_DENIED, std::system_category());
+        throw std::system_error(ERROR_ACCESS_DENIED, win32_category());
     // Opening for writing asks the file's security whether this user may write it.
     Handle existing(::CreateFileW(target.c_str(), GENERIC_WRITE, SHARE_ALL, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -376,7 +376,7 @@ void save_file(const std::filesystem::path& path, std::string_view bytes) {
     TemporaryFile temp(folder);
     if (!temp.created()) {
         if (temp.error() == ERROR_ACCESS_DENIED) return write_in_place(existing, bytes);
-        throw std::system_error(static_cast<int>(temp.error()), std::system_category());
+        throw std::system_error(static_cast<int>(temp.error()), win32_category());
     }
     existing.close_checked();
     fill(temp, bytes);
@@ -394,7 +394,7 @@ void save_file(const std::filesystem::path& path, std::string_view bytes) {
         if (::MoveFileExW(temp.path().c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             return;
     }
-    throw std::system_error(static_cast<int>(error), std::system_category());
+    throw std::system_error(static_cast<int>(error), win32_category());
 }
 
 std::FILE* create_private_file(const std::filesystem::path& path) {

@@ -349,6 +349,8 @@ TEST(SaveFile, ReadOnlyFileIsRefusedAndLeftAsItWas) {
         ADD_FAILURE() << "a read-only file was written";
     } catch (const std::system_error& e) {
         EXPECT_EQ(e.code().value(), ERROR_ACCESS_DENIED) << e.what();
+        // The editor shows this text in its error box, which reads UTF-8.
+        EXPECT_TRUE(velmo::is_valid_utf8(e.code().message())) << e.code().message();
     }
     EXPECT_EQ(test::slurp(target), "old");
     EXPECT_TRUE(attributes_of(target) & FILE_ATTRIBUTE_READONLY);
