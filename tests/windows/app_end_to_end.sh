@@ -95,9 +95,9 @@ driver_wait_gone "$welcome"
 driver_key "$exam" Tab Down KP_Enter alt+n
 driver_wait_window "Exam Results"
 expect "$DRIVER_WINDOW" "$exam" "the results window"
-# "Review Answers" left of the centre of the bottom row; the review's own "Close" sits at the
-# centre, where nothing is before the review is shown.
-driver_click_from_bottom "$exam" -43 27
+# The results give "Review Answers" the focus; the review's own "Close" sits at the centre of
+# the bottom row, where nothing is before the review is shown.
+driver_key "$exam" space
 sleep 0.5
 driver_click_from_bottom "$exam" 0 27
 driver_wait_gone "$exam"
