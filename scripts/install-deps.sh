@@ -10,9 +10,13 @@ packages=(
   xvfb xauth xdg-utils xdotool x11-utils openssl zip unzip
   iproute2
 )
-if [[ "${1:-}" == "--tests" ]]; then
-  packages+=(g++-mingw-w64-x86-64 wine64 wine locales)
-fi
+# --windows: the MinGW-w64 cross build (scripts/build-windows.sh), which fetches and builds
+# Debian's source packages of its libraries. --tests: that, and what its tests run under.
+windows=(g++-mingw-w64-x86-64 libz-mingw-w64-dev dpkg-dev zip)
+case "${1:-}" in
+  --windows) packages+=("${windows[@]}") ;;
+  --tests) packages+=("${windows[@]}" wine64 wine locales openbox) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the whole suite under Xvfb, the
-# window-free tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# window-free tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and the
+# Windows programs, cross-built with MinGW-w64, with their tests under Wine.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -20,5 +21,8 @@ cmake --build "$root/build-sanitize" -j "$jobs"
 (cd "$root/build-sanitize" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j "$jobs" -L core)
 
-echo "== Window-free tests and the Windows platform layer, cross-built for Windows, under Wine"
+echo "== The Windows programs (MinGW-w64): build-windows/program and build-windows/app.zip"
+"$root/scripts/build-windows.sh"
+
+echo "== Tests of the Windows build, under Wine"
 "$root/tests/windows/run_tests.sh"

@@ -25,13 +25,51 @@
 namespace velmo::platform {
 namespace {
 
+// Win32 error codes whose texts are UTF-8, like every other text here. The standard library's
+// system_category() gives the system's texts in the ANSI code page (FormatMessageA): on a
+// Turkish system "Eri\xFEim engellendi" in code page 1254, which a message box, reading UTF-8,
+// shows as nothing at all. The codes and their equivalences are the standard category's.
+class Win32Category final : public std::error_category {
+public:
+    const char* name() const noexcept override { return "system"; }
+
+    std::string message(int code) const override {
+        wchar_t* text = nullptr;
+        const DWORD n = ::FormatMessageW(
+            FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+            nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+        std::wstring wide = n > 0 && text ? std::wstring(text, n) : std::wstring();
+        if (text) ::LocalFree(text);
+        // As the standard category does: no line break or full stop at the end.
+        while (!wide.empty() && (wide.back() == L'\r' || wide.back() == L'\n' || wide.back() == L' '))
+            wide.pop_back();
+        if (!wide.empty() && wide.back() == L'.') wide.pop_back();
+        if (wide.empty()) return "error " + std::to_string(code);
+        const int size = static_cast<int>(wide.size());
+        const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+        std::string utf8(static_cast<std::size_t>(bytes > 0 ? bytes : 0), '\0');
+        if (bytes > 0)
+            ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), bytes, nullptr, nullptr);
+        return utf8;
+    }
+
+    std::error_condition default_error_condition(int code) const noexcept override {
+        return std::system_category().default_error_condition(code);
+    }
+};
+
+const std::error_category& win32_category() {
+    static const Win32Category category;
+    return category;
+}
+
 std::system_error last_error(const std::string& what) {
-    return std::system_error(static_cast<int>(::GetLastError()), std::system_category(), what);
+    return std::system_error(static_cast<int>(::GetLastError()), win32_category(), what);
 }
 
 int checked_length(std::size_t size) {
     if (size > static_cast<std::size_t>(INT_MAX))
-        throw std::system_error(ERROR_INVALID_PARAMETER, std::system_category(), "text too long");
+        throw std::system_error(ERROR_INVALID_PARAMETER, win32_category(), "text too long");
     return static_cast<int>(size);
 }
 
@@ -75,7 +113,7 @@ std::filesystem::path executable_path() {
             return std::filesystem::path(buffer);
         }
         if (buffer.size() >= 32768 * 2)
-            throw std::system_error(ERROR_INSUFFICIENT_BUFFER, std::system_category(),
+            throw std::system_error(ERROR_INSUFFICIENT_BUFFER, win32_category(),
                                     "cannot find the running executable");
         buffer.resize(buffer.size() * 2);
     }
@@ -95,7 +133,7 @@ std::filesystem::path temp_dir() {
     const DWORD attributes = ::GetFileAttributesW(buffer.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) throw last_error("cannot find the temporary folder");
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
-        throw std::system_error(ERROR_DIRECTORY, std::system_category(),
+        throw std::system_error(ERROR_DIRECTORY, win32_category(),
                                 "the temporary folder is not a folder");
     return std::filesystem::path(buffer);
 }
@@ -160,7 +198,7 @@ void open_in_browser(const std::string& url) {
     const auto result = reinterpret_cast<INT_PTR>(
         ::ShellExecuteW(nullptr, L"open", widen(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     // Values up to 32 are errors.
-    if (result <= 32) throw std::system_error(static_cast<int>(result), std::system_category(), "cannot open " + url);
+    if (result <= 32) throw std::system_error(static_cast<int>(result), win32_category(), "cannot open " + url);
 }
 
 namespace {
@@ -288,7 +326,7 @@ std::string read_regular_file(const std::filesystem::path& path) {
         const DWORD error = ::GetLastError();
         if (error == ERROR_ACCESS_DENIED && is_folder(path))
             throw std::system_error(EISDIR, std::generic_category());
-        throw std::system_error(static_cast<int>(error), std::system_category());
+        throw std::system_error(static_cast<int>(error), win32_category());
     }
     require_disk_file(file.get());
     std::string bytes;
@@ -311,10 +349,10 @@ void save_file(const std::filesystem::path& path, std::string_view bytes) {
     const DWORD attributes = ::GetFileAttributesW(target.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = ::GetLastError();
-        if (error != ERROR_FILE_NOT_FOUND) throw std::system_error(static_cast<int>(error), std::system_category());
+        if (error != ERROR_FILE_NOT_FOUND) throw std::system_error(static_cast<int>(error), win32_category());
         // A new file: it takes the security of its folder, as any file created there.
         TemporaryFile temp(folder);
-        if (!temp.created()) throw std::system_error(static_cast<int>(temp.error()), std::system_category());
+        if (!temp.created()) throw std::system_error(static_cast<int>(temp.error()), win32_category());
         fill(temp, bytes);
         if (!::MoveFileExW(temp.path().c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             throw last_error("move");
@@ -324,7 +362,7 @@ void save_file(const std::filesystem::path& path, std::string_view bytes) {
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) throw std::system_error(EISDIR, std::generic_category());
     // The read-only attribute is the user's "do not write"; the system's own writers honour it.
     if (attributes & FILE_ATTRIBUTE_READONLY)
-        throw std::system_error(ERROR_ACCESS_DENIED, std::system_category());
+        throw std::system_error(ERROR_ACCESS_DENIED, win32_category());
     // Opening for writing asks the file's security whether this user may write it.
     Handle existing(::CreateFileW(target.c_str(), GENERIC_WRITE, SHARE_ALL, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -338,7 +376,7 @@ void save_file(const std::filesystem::path& path, std::string_view bytes) {
     TemporaryFile temp(folder);
     if (!temp.created()) {
         if (temp.error() == ERROR_ACCESS_DENIED) return write_in_place(existing, bytes);
-        throw std::system_error(static_cast<int>(temp.error()), std::system_category());
+        throw std::system_error(static_cast<int>(temp.error()), win32_category());
     }
     existing.close_checked();
     fill(temp, bytes);
@@ -356,7 +394,7 @@ void save_file(const std::filesystem::path& path, std::string_view bytes) {
         if (::MoveFileExW(temp.path().c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             return;
     }
-    throw std::system_error(static_cast<int>(error), std::system_category());
+    throw std::system_error(static_cast<int>(error), win32_category());
 }
 
 std::FILE* create_private_file(const std::filesystem::path& path) {

@@ -163,15 +163,26 @@ void https_get(const std::string& url, const HttpsHandlers& handlers, const Http
     set_option(curl, CURLOPT_MAXREDIRS, MAX_REDIRECTS, "redirect limit");
     set_option(curl, CURLOPT_SSL_VERIFYPEER, 1L, "certificate check");
     set_option(curl, CURLOPT_SSL_VERIFYHOST, 2L, "host name check");
+    // Windows' TLS (Schannel) also asks whether the server's certificate has been revoked, and
+    // by default refuses a certificate whose revocation cannot be checked: one that names no
+    // revocation list, or whose list the network in between does not let through. Best effort
+    // still refuses a certificate known to be revoked, but lets such a download go on, as
+    // browsers do. (OpenSSL builds check no revocation at all.)
+    long ssl_options = CURLSSLOPT_REVOKE_BEST_EFFORT;
     if (!ca_file.empty()) {
         set_option(curl, CURLOPT_CAINFO, ca_file.c_str(), "certificate file");
+#ifndef _WIN32
+        // Only the file: no folder of authorities besides it. (Schannel has no such folder, and
+        // libcurl refuses the option there.)
         set_option(curl, CURLOPT_CAPATH, static_cast<const char*>(nullptr), "certificate folder");
+#endif
     } else {
 #ifdef _WIN32
         // On Windows the trusted authorities live in the system's certificate store.
-        set_option(curl, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA), "system certificates");
+        ssl_options |= CURLSSLOPT_NATIVE_CA;
 #endif
     }
+    set_option(curl, CURLOPT_SSL_OPTIONS, ssl_options, "certificate checks");
     // A proxy's own answer to CONNECT is not a response of the server.
     set_option(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L, "proxy headers");
     set_option(curl, CURLOPT_BUFFERSIZE, READ_SIZE, "read size");

@@ -8,8 +8,12 @@
 
 namespace velmo {
 
+// The toolkit's own dialog on every system. wxMSW's wxProgressDialog would be Windows' task
+// dialog instead, run by a thread of its own: it always has a button (a "Close" that does
+// nothing here), and it lets the other windows be used again only once it is destroyed.
 ProgressDialogSink::ProgressDialogSink(const std::string& title, const std::string& message)
-    : dialog_(new wxProgressDialog(to_wx(title), to_wx(message), 100, nullptr, wxPD_APP_MODAL | wxPD_AUTO_HIDE)) {}
+    : dialog_(new wxGenericProgressDialog(to_wx(title), to_wx(message), 100, nullptr,
+                                          wxPD_APP_MODAL | wxPD_AUTO_HIDE)) {}
 
 ProgressDialogSink::~ProgressDialogSink() {
     // The dialog is never shown with ShowModal and no event loop runs yet, so it is deleted

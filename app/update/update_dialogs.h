@@ -6,11 +6,11 @@
 
 #include "app/update/update_flow.h"
 
-class wxProgressDialog;
+class wxGenericProgressDialog;
 
 namespace velmo {
 
-// Shows the gauge of a wxProgressDialog, refreshed after every read (also when the value has
+// Shows the gauge of a progress dialog, refreshed after every read (also when the value has
 // not changed, so the dialog keeps repainting); destroys the dialog when it goes.
 // On GTK each Update waits for the display server (about half a millisecond), which bounds
 // the download speed on a fast connection; bench/update measures it.
@@ -22,10 +22,10 @@ public:
     ProgressDialogSink& operator=(const ProgressDialogSink&) = delete;
 
     void update(int percent) override;
-    wxProgressDialog& dialog() { return *dialog_; }
+    wxGenericProgressDialog& dialog() { return *dialog_; }
 
 private:
-    wxProgressDialog* dialog_;
+    wxGenericProgressDialog* dialog_;
 };
 
 class WxUpdateUi : public UpdateUi {

@@ -1,6 +1,10 @@
 // Time from starting a program until its first top-level window is mapped, and its peak
 // memory by then, for app and for a bare toolkit program, alternating in one run.
 //
+//   bench_startup [ROUNDS]                             the native app and bench_min_frame
+//   bench_startup ROUNDS LAUNCHER APP MIN_FRAME        the programs started through LAUNCHER
+//                                                      (Wine: bench/windows/bench_startup.sh)
+//
 // The moment of mapping is taken from the X server itself: the benchmark listens for MapNotify
 // on the root window and matches the window's _NET_WM_PID to the child it started, so app
 // needs no hook of any kind. Peak memory is VmHWM of /proc/<pid>/status right after the map.
@@ -54,12 +58,22 @@ long peak_kb(pid_t pid) {
     return -1;
 }
 
-Sample run_once(Display* display, const std::string& program, const std::filesystem::path& cwd) {
+// A launcher (Wine's loader) becomes the program's process: the pid stays the same.
+struct Command {
+    std::string launcher;  // empty: the program itself
+    std::string program;
+};
+
+Sample run_once(Display* display, const Command& command, const std::filesystem::path& cwd) {
     std::filesystem::current_path(cwd);
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    const std::string& program = command.program;
+    std::vector<char*> argv;
+    if (!command.launcher.empty()) argv.push_back(const_cast<char*>(command.launcher.c_str()));
+    argv.push_back(const_cast<char*>(program.c_str()));
+    argv.push_back(nullptr);
     const auto start = Clock::now();
     pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
         std::perror(program.c_str());
         std::exit(1);
     }
@@ -94,6 +108,14 @@ double median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 9;
+    Command app{"", VELMO_APP}, min_frame{"", VELMO_MIN_FRAME};
+    if (argc == 5) {
+        app = {argv[2], argv[3]};
+        min_frame = {argv[2], argv[4]};
+    } else if (argc > 2) {
+        std::fprintf(stderr, "usage: %s [ROUNDS [LAUNCHER APP MIN_FRAME]]\n", argv[0]);
+        return 2;
+    }
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         std::fprintf(stderr, "No display: run it under xvfb-run -a\n");
@@ -108,11 +130,11 @@ int main(int argc, char** argv) {
     std::filesystem::remove(cwd / "config.json");
 
     std::vector<double> app_s, min_s, app_mb, min_mb;
-    run_once(display, VELMO_APP, cwd);  // warm the file cache for both
-    run_once(display, VELMO_MIN_FRAME, cwd);
+    run_once(display, app, cwd);  // warm the file cache for both
+    run_once(display, min_frame, cwd);
     for (int i = 0; i < rounds; ++i) {
-        const Sample a = run_once(display, VELMO_APP, cwd);
-        const Sample m = run_once(display, VELMO_MIN_FRAME, cwd);
+        const Sample a = run_once(display, app, cwd);
+        const Sample m = run_once(display, min_frame, cwd);
         app_s.push_back(a.seconds);
         min_s.push_back(m.seconds);
         app_mb.push_back(a.peak_kb / 1024.0);

@@ -13,35 +13,15 @@
 #
 #   update_road.sh PROGRAM_DIR SOURCE_DIR UPDATE_SERVER    (run it under xvfb-run)
 set -euo pipefail
-SKIP=77
-
-if [[ "${1:-}" != --inside ]]; then
-  ((EUID == 0)) || { echo "SKIP: needs root for private mount and network namespaces"; exit $SKIP; }
-  for tool in unshare mount ip openssl zip xdotool; do
-    command -v $tool >/dev/null || { echo "FAIL: $tool is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
-  done
-  namespaces=(unshare --mount --net --pid --fork --mount-proc --kill-child)
-  if ! why=$("${namespaces[@]}" sh -c 'mount --bind /etc/hosts /etc/hosts && ip link set lo up' 2>&1); then
-    echo "SKIP: this system does not allow private namespaces: $why"
-    exit $SKIP
-  fi
-  # The process namespace ends with the script: whatever the road left running (the cleanup
-  # script, the restarted app, an updater in its error wait, the server) ends with it.
-  exec "${namespaces[@]}" bash "$0" --inside "$@"
-fi
+source "$(dirname "$0")/../support/update_road.sh"
+[[ "${1:-}" == --inside ]] || update_road_enter_namespaces "$0" "$@"
 shift
 
 program_dir=${1:?program folder}
 source_dir=${2:?source folder}
 server=${3:?update server address}
 source "$source_dir/tests/support/app_driver.sh"
-
-[[ $server =~ ^https://([A-Za-z0-9-]+(\.[A-Za-z0-9-]+)*)(:([0-9]+))?(/[^?#]*)?$ ]] ||
-  { echo "SKIP: the build's update server '$server' is not https://NAME[:PORT][/PATH]"; exit $SKIP; }
-host=${BASH_REMATCH[1]}
-port=${BASH_REMATCH[4]:-443}
-base_path=${BASH_REMATCH[5]%/}
-[[ ! $host =~ ^[0-9.]+$ ]] || { echo "SKIP: the build's update server '$server' is an address, not a name"; exit $SKIP; }
+update_road_server_address "$server"
 ca_bundle=$(curl-config --ca 2>/dev/null || true)
 ca_bundle=${ca_bundle:-/etc/ssl/certs/ca-certificates.crt}
 
@@ -51,7 +31,6 @@ root=$(cd "$(mktemp -d /tmp/velmo-update-road.XXXXXX)" && pwd -P)
 program="$root/program dir"
 tmp="$root/tmp dir"
 work="$root/work"
-www="$root/www"
 marker="$root/started"
 server_pid=
 
@@ -68,29 +47,6 @@ stop_leftovers() {
 }
 trap 'set +e; driver_cleanup; stop_leftovers; rm -rf "$root"' EXIT
 
-# Fails with everything the programs said; the EXIT trap stops what still runs.
-fail() {
-  echo "FAIL: $*" >&2
-  local what file
-  for what in "standard output of app and updater:$DRIVER_STDOUT" "standard error of app:$DRIVER_STDERR" \
-              "server log:$root/server.log"; do
-    file=${what#*:}
-    [[ -n $file && -s $file ]] && { echo "--- ${what%%:*}" >&2; cat "$file" >&2; }
-  done
-  exit 1
-}
-expect() { [[ "$1" == "$2" ]] || fail "$3: expected '$2', got '$1'"; }
-
-# wait_until SECONDS WHAT CONDITION...: polls every 50 ms, fails naming WHAT when time is up.
-wait_until() {
-  local deadline=$((SECONDS + $1)) what=$2
-  shift 2
-  until "$@"; do
-    ((SECONDS < deadline)) || fail "timed out waiting for $what"
-    sleep 0.05
-  done
-}
-
 # An app that stops on the road shows where: the welcome window, or one of its error boxes.
 app_off_road() {
   local title
@@ -106,7 +62,7 @@ offered() {
 app_ended() { app_off_road "ending after the download"; ! kill -0 "$DRIVER_PID" 2>/dev/null; }
 
 echo "== a copy of the program folder, and the new version's archive"
-mkdir -p "$tmp" "$work" "$www$base_path/apps/exam" "$root/stage/data/nested"
+mkdir -p "$tmp" "$work" "$root/stage/data/nested"
 cp -a "$program_dir" "$program"
 cat >"$root/stage/app" <<EOF
 #!/bin/sh
@@ -118,36 +74,7 @@ chmod 755 "$root/stage/app"
 printf 'Notes of version 1.0.1\n' >"$root/stage/data/nested/readme.txt"
 (cd "$root/stage" && zip -q -r "$root/update.zip" app data)
 
-echo "== the update server: $host:$port (127.0.0.1 here), trusted through the system's store"
-ip link set lo up
-printf '127.0.0.1 localhost\n127.0.0.1 %s\n' "$host" >"$root/hosts"
-mount --bind "$root/hosts" /etc/hosts
-pki="$root/pki"
-mkdir "$pki"
-newkey=(-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes)
-openssl req -x509 "${newkey[@]}" -days 2 -subj "/CN=Velmo Update Road Authority" \
-  -keyout "$pki/ca.key" -out "$pki/ca.pem" \
-  -addext "basicConstraints=critical,CA:TRUE" -addext "keyUsage=critical,keyCertSign,cRLSign" 2>/dev/null
-openssl req -new "${newkey[@]}" -subj "/CN=$host" -keyout "$pki/server.key" -out "$pki/server.csr" 2>/dev/null
-printf 'subjectAltName=DNS:%s\nextendedKeyUsage=serverAuth\n' "$host" >"$pki/server.ext"
-openssl x509 -req -in "$pki/server.csr" -CA "$pki/ca.pem" -CAkey "$pki/ca.key" -CAcreateserial \
-  -days 2 -extfile "$pki/server.ext" -out "$pki/server.pem" 2>/dev/null
-[[ -d $(dirname "$ca_bundle") ]] || fail "no folder for the system's certificate bundle $ca_bundle"
-mount -t tmpfs tmpfs "$(dirname "$ca_bundle")"
-cp "$pki/ca.pem" "$ca_bundle"
-
-# s_server -HTTP sends each file as a whole HTTP response: status, Content-Length, body.
-respond() {  # file body-file
-  { printf 'HTTP/1.0 200 OK\r\nContent-Length: %d\r\n\r\n' "$(stat -c %s "$2")"; cat "$2"; } >"$1"
-}
-printf '1.0.1\n' >"$root/version.txt"
-respond "$www$base_path/apps/exam/version.txt" "$root/version.txt"
-respond "$www$base_path/apps/exam/app.zip" "$root/update.zip"
-(cd "$www" && exec openssl s_server -quiet -HTTP -accept "127.0.0.1:$port" \
-  -cert "$pki/server.pem" -key "$pki/server.key") >"$root/server.log" 2>&1 &
-server_pid=$!
-listening() { awk -v p="$(printf ':%04X' "$port")" '$2 ~ p"$" && $4 == "0A" { found = 1 } END { exit !found }' /proc/net/tcp; }
-wait_until 5 "the update server to listen" listening
+update_road_serve "$root" "$root/update.zip" "$ca_bundle"
 
 echo "== app: offered 1.0.1, Yes"
 driver_start "$program/app" "$work" LANG=C LC_ALL= TMPDIR="$tmp"

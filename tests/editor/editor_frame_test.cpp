@@ -19,7 +19,9 @@
 #include "app/editor/question_records.h"
 #include "tests/support/dialog_expectations.h"
 #include "tests/support/gui_test_support.h"
+#ifndef _WIN32
 #include "tests/support/named_pipe.h"
+#endif
 #include "tests/support/temp_dir.h"
 #include "tests/support/window_input.h"
 
@@ -354,6 +356,9 @@ TEST_F(EditorFrameTest, MissingFileNamesTheError) {
 }
 
 TEST_F(EditorFrameTest, ReadErrorAndPipeAreReportedAsReadFailures) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no named pipes in the file system and no /proc";
+#else
     // A pipe would make the editor wait for a writer; reading the process's own memory fails
     // after the open, as a failing disk does.
     std::filesystem::create_symlink("/proc/self/mem", dir / "mem.json");
@@ -373,6 +378,7 @@ TEST_F(EditorFrameTest, ReadErrorAndPipeAreReportedAsReadFailures) {
         EXPECT_FALSE(frame->filepath.has_value());
     }
     EXPECT_FALSE(pipe.stepped_in()) << "the editor waited for a writer on the pipe";
+#endif
 }
 
 TEST_F(EditorFrameTest, ListEntries) {
@@ -728,6 +734,10 @@ TEST_F(EditorFrameTest, DialogParents) {
 }
 
 TEST_F(EditorFrameTest, FailedSaveLeavesTheOldFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no file size limit for a process, which this test uses to make "
+                    "a write fail part-way";
+#else
     EditorFrame* frame = open(FOUR_QUESTIONS);
     std::string long_text;
     for (int i = 0; i < 300; ++i) long_text += "A line of the question that makes the file large.\n";
@@ -743,6 +753,7 @@ TEST_F(EditorFrameTest, FailedSaveLeavesTheOldFile) {
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++files;
     EXPECT_EQ(files, 1u);  // no temporary file left behind
+#endif
 }
 
 TEST_F(EditorFrameTest, CloseShowsTheParentAgain) {

@@ -10,8 +10,11 @@
 #include "app/exam/exam_frame.h"
 #include "app/exam/results_panel.h"
 #include "tests/exam/exam_gui_support.h"
+#ifndef _WIN32
 #include "tests/support/named_pipe.h"
+#endif
 #include "tests/support/temp_dir.h"
+#include "tests/support/wine.h"
 
 namespace velmo {
 namespace {
@@ -141,6 +144,9 @@ TEST_F(ExamFrameTest, MissingFileAndSyntaxErrorShowTheReadersText) {
 }
 
 TEST_F(ExamFrameTest, ReadErrorAndPipeAreReportedAsReadFailures) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no named pipes in the file system and no /proc";
+#else
     // A pipe chosen as the exam would make the window wait for a writer; reading the
     // process's own memory fails after the open, as a failing disk does.
     std::filesystem::create_symlink("/proc/self/mem", dir / "mem.json");
@@ -159,6 +165,7 @@ TEST_F(ExamFrameTest, ReadErrorAndPipeAreReportedAsReadFailures) {
         expect_closed();
     }
     EXPECT_FALSE(pipe.stepped_in()) << "the exam window waited for a writer on the pipe";
+#endif
 }
 
 TEST_F(ExamFrameTest, NoTimeLimitHidesTheCountdown) {
@@ -318,8 +325,16 @@ TEST_F(ExamFrameTest, KeyboardShortcutsAndEnterInTheAnswerBox) {
 
     // Enter in the answer box: unanswered rings the bell and stays; answered moves on. Down
     // in the box picks the entry after the blank one, the first choice.
-    for (const int enter : {WXK_RETURN, WXK_NUMPAD_ENTER}) {
+    for (int enter : {WXK_RETURN, WXK_NUMPAD_ENTER}) {
         SCOPED_TRACE(enter);
+        if (enter == WXK_NUMPAD_ENTER && test::running_under_wine()) {
+            // The real program gets the keypad's Enter from the X server in
+            // tests/windows/app_end_to_end.sh; here Enter stands in, so the exam goes on.
+            test::note_skipped_under_wine("The keypad's Enter",
+                                          "a synthesised keypad Enter (VK_RETURN, extended) "
+                                          "arrives as F3");
+            enter = WXK_RETURN;
+        }
         const std::size_t index = frame->question_index();
         panel->answer_combo->SetFocus();
         pump_events();

@@ -180,21 +180,16 @@ TEST_F(ResultsPanelTest, ReviewLayoutAndKeyboardOrder) {
     host->Raise();
     panel->display_summary(questions, answers, 10s);
     pump_events();
+    // Checked as the user sees it: once the toolkit has given the area its size and painted it.
+    // The paint may come while the click is still being handled, so it is watched from before.
+    const test::EventWatch painted([this](wxEvent& e) {
+        return e.GetEventType() == wxEVT_PAINT && e.GetEventObject() == panel->review_scroller();
+    });
     click(find_shown_label(panel, "Review Answers"));
     wxScrolledWindow* scroller = panel->review_scroller();
     ASSERT_TRUE(scroller);
-    // Checked as the user sees it: once the toolkit has given the area its size and painted it.
-    bool painted = false;
-    scroller->Bind(wxEVT_PAINT, [&painted](wxPaintEvent& event) {
-        painted = true;
-        event.Skip();
-    });
-    for (int wait = 0; wait < 500 && !painted; ++wait) {
-        pump_events();
-        wxMilliSleep(10);
-    }
+    ASSERT_TRUE(test::run_events_until([&painted] { return painted.seen(); }));
     pump_events();
-    ASSERT_TRUE(painted);
     EXPECT_TRUE(scroller->IsShownOnScreen());
     EXPECT_TRUE(scroller->HasFlag(wxTAB_TRAVERSAL));
     int rate_x = 0, rate_y = 0;

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#ifdef __WXGTK__
 #include <gtk/gtk.h>
+#endif
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/panel.h>
@@ -22,7 +24,9 @@
 #include "tests/support/dialog_expectations.h"
 #include "tests/support/gui_test_support.h"
 #include "tests/support/mo_bytes.h"
+#ifdef __WXGTK__
 #include "tests/support/system_locale.h"
+#endif
 #include "tests/support/temp_dir.h"
 #include "tests/support/window_input.h"
 
@@ -38,6 +42,7 @@ using test::utf8;
 
 const std::string TURKCE = "T\xC3\xBCrk\xC3\xA7" "e";
 
+#ifdef __WXGTK__
 // The text that GTK draws on `button`: that of the label inside it. wxGTK may hand the
 // button a GTK stock item, which brings a label of its own.
 std::string shown_label(wxWindow* button) {
@@ -54,6 +59,15 @@ std::string shown_label(wxWindow* button) {
     find(static_cast<GtkWidget*>(button->GetHandle()), find);
     return text;
 }
+
+#else
+// The text that Windows draws on `button`: the native control's own.
+std::string shown_label(wxWindow* button) {
+    wchar_t text[256] = {};
+    ::GetWindowTextW(static_cast<HWND>(button->GetHandle()), text, 256);
+    return utf8(wxString(text));
+}
+#endif
 
 class WelcomeFrameTest : public ::testing::Test {
 protected:
@@ -166,10 +180,13 @@ TEST_F(WelcomeFrameTest, ControlsInOrderWithTheirTextsFlagsAndBorders) {
 }
 
 TEST_F(WelcomeFrameTest, HelpAndExitShowOurLabelsWhateverTheSystemLanguage) {
+#ifdef __WXGTK__
     const test::ScopedSystemLocale turkish("tr_TR");
     ASSERT_TRUE(turkish.ok()) << "could not generate and set the tr_TR.UTF-8 locale (is the locales package installed?)";
     // GTK translates its own stock labels here, so a stock item would show in Turkish.
     ASSERT_STREQ(g_dpgettext2("gtk30", "Stock label", "_Help"), "_Yard\xC4\xB1m");
+#endif
+    // (Under Wine the tests run with a Turkish user locale: tests/windows/run_tests.sh.)
 
     WelcomeFrame* frame = make("en");
     const struct { int id; const char* label; } buttons[] = {{wxID_HELP, "Help"}, {wxID_EXIT, "Exit"}};
@@ -206,7 +223,7 @@ TEST_F(WelcomeFrameTest, ChoiceShowsTheLanguageOfTheStartAndWritesNothing) {
     for (const auto& c : cases) {
         WelcomeFrame* frame = make(c.code);
         EXPECT_EQ(utf8(frame->lang_choice->GetStringSelection()), c.shown) << c.code;
-        frame->Raise();
+        test::activate(frame);
         frame->FindWindow(1)->SetFocus();
         test::pump_events();
         for (int control = 0; control < 6; ++control) press(WXK_TAB);  // round to "Open Exam..."

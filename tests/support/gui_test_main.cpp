@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/debug.h>
+#include <wx/evtloop.h>
 #include <wx/init.h>
 
 #include "tests/support/dialog_expectations.h"
@@ -37,6 +38,12 @@ int main(int argc, char** argv) {
     velmo::test::FailUnexpectedDialogs unexpected_dialogs;
     unexpected_dialogs.Register();
     wxTheApp->CallOnInit();
+#ifdef __WXMSW__
+    // wxMSW's wxYield dispatches messages only through the active event loop; without one it
+    // stops at the first message, so that no key press or click would reach a window.
+    wxGUIEventLoop loop;
+    wxEventLoopActivator active(&loop);
+#endif
     const int rc = RUN_ALL_TESTS();
     wxTheApp->OnExit();
     wxEntryCleanup();

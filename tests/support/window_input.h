@@ -18,6 +18,7 @@
 #include <wx/eventfilter.h>
 #include <wx/listbox.h>
 #include <wx/spinctrl.h>
+#include <wx/toplevel.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
@@ -58,6 +59,16 @@ private:
     std::function<bool(wxEvent&)> match_;
     bool seen_ = false;
 };
+
+// Brings `frame` to the front and gives the toolkit a moment to make it the active window.
+// Where a window manager hands out the keyboard focus (under Wine), keys pressed before it has
+// done so are lost; without one (a bare X server) the window may never report itself active,
+// which is no failure.
+inline void activate(wxTopLevelWindow* frame) {
+    frame->Raise();
+    run_events_until([frame] { return frame->IsActive(); }, std::chrono::seconds(2));
+    pump_events();
+}
 
 // Clicks `window` (a button, or any control) with the mouse: raises its top-level window,
 // moves the pointer to the middle of the control and presses and releases the left button.

@@ -5,6 +5,7 @@
 
 #include "app/common/file_io.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wine.h"
 #include "tests/update/support/test_servers.h"
 
 namespace velmo {
@@ -67,6 +68,11 @@ TEST_F(DownloadTest, ProgressAfterEveryRead) {
         {{"Content-Length: 0"}, {}, {}},             // empty archive
     };
     for (const auto& c : cases) {
+        if (c.headers.empty() && test::running_under_wine()) {
+            test::note_skipped_under_wine("A body that the server's closing ends",
+                                          "Wine's Schannel reports the server's close as a receive failure");
+            continue;
+        }
         sink.values.clear();
         server->route("/app.zip", {.headers = c.headers, .pieces = c.pieces});
         std::string body;
@@ -146,9 +152,14 @@ TEST_F(DownloadTest, ReplacesWhatStoodUnderTheNameWithAPrivateFile) {
 #endif
 
 TEST_F(DownloadTest, FileThatCannotBeWritten) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no file size limit for a process, which this test uses to make "
+                    "a write fail part-way";
+#else
     server->route("/app.zip", ScriptedResponse::ok(std::string(20000, 'x')));
     test::FileSizeLimit limit(1000);
     EXPECT_THROW(download(), IoError);
+#endif
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tests/support/wine.h"
 #include "tests/update/support/test_servers.h"
 
 namespace velmo {
@@ -10,6 +11,15 @@ namespace {
 
 using test::ScriptedResponse;
 using ::testing::HasSubstr;
+
+// How the TLS library names a refused certificate: OpenSSL, or Windows' Schannel.
+#ifdef _WIN32
+const char* const UNTRUSTED_AUTHORITY = "CERT_TRUST_IS_UNTRUSTED_ROOT";
+const char* const OTHER_HOST = "failed to match connection hostname";
+#else
+const char* const UNTRUSTED_AUTHORITY = "certificate";
+const char* const OTHER_HOST = "host name";
+#endif
 
 class HttpsClientTest : public ::testing::Test {
 protected:
@@ -131,7 +141,7 @@ TEST_F(HttpsClientTest, CertificateFromAnUntrustedAuthorityFails) {
     const auto certs = test::test_certificates();
     test::HttpsTestServer untrusted(certs.untrusted_cert(), certs.untrusted_key());
     untrusted.route("/v", ScriptedResponse::ok("1.0.1"));
-    EXPECT_THAT(error_of(untrusted.url("/v"), trusted), HasSubstr("certificate"));
+    EXPECT_THAT(error_of(untrusted.url("/v"), trusted), HasSubstr(UNTRUSTED_AUTHORITY));
     EXPECT_EQ(untrusted.requests(), 0);
 }
 
@@ -139,11 +149,14 @@ TEST_F(HttpsClientTest, CertificateForAnotherHostFails) {
     const auto certs = test::test_certificates();
     test::HttpsTestServer other(certs.other_host_cert(), certs.other_host_key());
     other.route("/v", ScriptedResponse::ok("1.0.1"));
-    EXPECT_THAT(error_of(other.url("/v"), trusted), HasSubstr("host name"));
+    EXPECT_THAT(error_of(other.url("/v"), trusted), HasSubstr(OTHER_HOST));
     EXPECT_EQ(other.requests(), 0);
 }
 
 TEST_F(HttpsClientTest, SystemStoreDoesNotTrustTheTestAuthority) {
+    if (test::running_under_wine())
+        GTEST_SKIP() << "Wine's Schannel checks no certificate when the check is left to it against "
+                        "the system's store (it takes a self-signed one for another host)";
     server->route("/v", ScriptedResponse::ok("1.0.1"));
     EXPECT_THROW(https_get_body(server->url("/v"), HttpsOptions{}), HttpsError);
     EXPECT_EQ(server->requests(), 0);

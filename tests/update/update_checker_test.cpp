@@ -66,6 +66,9 @@ TEST_F(UpdateCheckerTest, FailedDownload) {
 }
 
 TEST_F(UpdateCheckerTest, TextsThatAreNotUtf8AreShownWithReplacementCharacters) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows file names are UTF-16 text: no name can be other than valid text";
+#endif
     // A temporary folder whose name is not UTF-8 (and where nothing can be created).
     const std::filesystem::path odd_temp = root / "T\xFFmp";
     env.temp_dir = [odd_temp] { return odd_temp; };
@@ -93,7 +96,7 @@ TEST(ProgressDialogSinkTest, GaugeFollowsAndHidesAtTheEnd) {
     other->Show();
     {
         ProgressDialogSink sink("Downloading Update", "Downloading new version, please wait...");
-        wxProgressDialog& dlg = sink.dialog();
+        wxGenericProgressDialog& dlg = sink.dialog();
         EXPECT_EQ(test::utf8(dlg.GetTitle()), "Downloading Update");
         EXPECT_EQ(test::utf8(dlg.GetMessage()), "Downloading new version, please wait...");
         EXPECT_EQ(dlg.GetRange(), 100);
@@ -114,13 +117,11 @@ TEST(ProgressDialogSinkTest, GaugeFollowsAndHidesAtTheEnd) {
     EXPECT_EQ(test::top_level_window_count(), 0u);
 }
 
-#ifndef __WXMSW__
 // Every read updates the dialog, also when the percent stays: the update lets the dialog handle
 // what waits for it on the screen (here a repaint), so a slow download keeps a live window.
-// (wxMSW shows the system's own progress dialog, drawn by a thread of its own.)
 TEST(ProgressDialogSinkTest, EveryReadRepaintsTheDialog) {
     ProgressDialogSink sink("Downloading Update", "Downloading new version, please wait...");
-    wxProgressDialog& dlg = sink.dialog();
+    wxGenericProgressDialog& dlg = sink.dialog();
     int paints = 0;
     dlg.Bind(wxEVT_PAINT, [&paints](wxPaintEvent& event) {
         ++paints;
@@ -134,7 +135,6 @@ TEST(ProgressDialogSinkTest, EveryReadRepaintsTheDialog) {
         EXPECT_EQ(dlg.GetValue(), percent);
     }
 }
-#endif
 
 }  // namespace
 }  // namespace velmo

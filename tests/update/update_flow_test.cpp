@@ -8,6 +8,7 @@
 #include "app/common/file_io.h"
 #include "app/common/mo_catalogue.h"
 #include "app/update/version.h"
+#include "tests/support/wine.h"
 #include "tests/update/support/update_fixture.h"
 
 namespace velmo {
@@ -200,7 +201,11 @@ TEST_F(UpdateFlowTest, DownloadFailuresShowTheUpdateErrorBox) {
         ASSERT_GE(ui.events.size(), 4u);
         EXPECT_EQ(ui.events[ui.events.size() - 2], "progress closed");
         EXPECT_THAT(ui.events.back(), StartsWith("error <Update Error>: <Indirilemedi: "));
-        EXPECT_THAT(ui.events.back(), HasSubstr(c.description));
+        if (c.description == "6 bytes remaining" && test::running_under_wine())
+            test::note_skipped_under_wine("The text of a transfer that the server closed early",
+                                          "Wine's Schannel reports the server's close as a receive failure");
+        else
+            EXPECT_THAT(ui.events.back(), HasSubstr(c.description));
         EXPECT_EQ(test::slurp(zip()), c.zip_after);
     }
     EXPECT_FALSE(std::filesystem::exists(args_file()));
@@ -210,12 +215,17 @@ TEST_F(UpdateFlowTest, UpdaterThatCannotBeStarted) {
     serve_version("1.0.1");
     serve_archive("archive");
     ui.answer_yes = true;
-    const auto updater = root.write("Program Files/Velmo Quiz/updater", "not a program");
+    const auto updater =
+        root.write("Program Files/Velmo Quiz/" + platform::executable_file_name("updater"), "not a program");
+#ifndef _WIN32
     std::filesystem::permissions(updater, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+#endif
     EXPECT_EQ(check(), "");
     ASSERT_FALSE(ui.events.empty());
-    EXPECT_THAT(ui.events.back(), StartsWith("error <Update Error>: <Indirilemedi: "));
+    EXPECT_THAT(ui.events.back(), StartsWith("error <Update Error>: <Indirilemedi: cannot start "));
+#ifndef _WIN32
     EXPECT_THAT(ui.events.back(), HasSubstr("Permission denied"));
+#endif
     EXPECT_EQ(test::slurp(zip()), "archive");
 }
 

@@ -1,4 +1,5 @@
 // The Win32 platform layer against the real system: run as a Windows program (under Wine in CI).
+#include "app/common/utf8.h"
 #include "app/platform/platform.h"
 #include "app/platform/windows_command_line.h"
 #include "app/shell/startup.h"
@@ -195,8 +196,33 @@ TEST(StartProcess, MissingProgramIsASystemError) {
         start_process(dir.path() / "missing.exe", {"x"});
         FAIL() << "no error";
     } catch (const std::system_error& e) {
-        EXPECT_EQ(e.code(), std::error_code(ERROR_FILE_NOT_FOUND, std::system_category()));
+        EXPECT_EQ(e.code().value(), ERROR_FILE_NOT_FOUND);
+        EXPECT_STREQ(e.code().category().name(), "system");
+        EXPECT_EQ(e.code(), std::errc::no_such_file_or_directory);
         EXPECT_NE(std::string(e.what()).find("missing.exe"), std::string::npos) << e.what();
+    }
+}
+
+// The system's error texts are in the user's language (Turkish in CI) and reach message boxes,
+// which read UTF-8.
+TEST(SystemErrors, TextsAreTheSystemsInUtf8) {
+    test::TempDir dir;
+    try {
+        create_private_file(dir.path() / "missing folder" / "file");
+        FAIL() << "no error";
+    } catch (const std::system_error& e) {
+        EXPECT_EQ(e.code().value(), ERROR_PATH_NOT_FOUND);
+        wchar_t system_text[512] = {};
+        ASSERT_GT(::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                   ERROR_PATH_NOT_FOUND, 0, system_text, 512, nullptr),
+                  0u);
+        std::string expected = utf8(system_text);
+        while (!expected.empty() && (expected.back() == '\n' || expected.back() == '\r' ||
+                                     expected.back() == ' ' || expected.back() == '.'))
+            expected.pop_back();
+        EXPECT_EQ(e.code().message(), expected);
+        EXPECT_TRUE(velmo::is_valid_utf8(e.what())) << e.what();
+        EXPECT_TRUE(std::string(e.what()).ends_with(": " + expected)) << e.what();
     }
 }
 
@@ -323,6 +349,8 @@ TEST(SaveFile, ReadOnlyFileIsRefusedAndLeftAsItWas) {
         ADD_FAILURE() << "a read-only file was written";
     } catch (const std::system_error& e) {
         EXPECT_EQ(e.code().value(), ERROR_ACCESS_DENIED) << e.what();
+        // The editor shows this text in its error box, which reads UTF-8.
+        EXPECT_TRUE(velmo::is_valid_utf8(e.code().message())) << e.code().message();
     }
     EXPECT_EQ(test::slurp(target), "old");
     EXPECT_TRUE(attributes_of(target) & FILE_ATTRIBUTE_READONLY);

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "tests/support/temp_dir.h"
+#include "tests/support/wine.h"
 #include "tests/windows/wait_for_file.h"
 
 namespace velmo::updater::platform {
@@ -22,10 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Wine's command interpreter lacks some of what the cleanup script uses; see the tests below.
-bool running_under_wine() {
-    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
-    return ntdll && ::GetProcAddress(ntdll, "wine_get_version");
-}
+using test::running_under_wine;
 
 TEST(UpdaterStartProgram, StartsTheProgramWithoutArguments) {
     test::TempDir dir;

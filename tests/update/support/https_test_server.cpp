@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fstream>
 #include <stdexcept>
 #include <vector>
 
@@ -36,14 +37,6 @@ bool write_all(SSL* ssl, const char* data, std::size_t size) {
 }
 
 }  // namespace
-
-ScriptedResponse ScriptedResponse::ok(std::string body) {
-    ScriptedResponse r;
-    r.headers.push_back("Content-Length: " + std::to_string(body.size()));
-    if (!body.empty()) r.pieces.push_back(std::move(body));
-    r.pause = std::chrono::milliseconds(0);
-    return r;
-}
 
 HttpsTestServer::HttpsTestServer(const std::filesystem::path& cert_file, const std::filesystem::path& key_file) {
     // A client that hangs up early must not end the test process.
@@ -79,10 +72,17 @@ HttpsTestServer::~HttpsTestServer() {
     SSL_CTX_free(static_cast<SSL_CTX*>(ctx_));
 }
 
+void HttpsTestServer::count_requests_in(std::filesystem::path file) {
+    std::lock_guard lock(mutex_);
+    requests_file_ = std::move(file);
+}
+
 void HttpsTestServer::route(const std::string& path, ScriptedResponse response) {
     std::lock_guard lock(mutex_);
     routes_[path] = std::move(response);
 }
+
+int HttpsTestServer::requests() const { return requests_; }
 
 std::string HttpsTestServer::url(const std::string& path) const {
     return "https://127.0.0.1:" + std::to_string(port_) + path;
@@ -116,11 +116,17 @@ void HttpsTestServer::handle(int fd) {
     const auto second_blank = request.find(' ', first_blank + 1);
     if (request.find("\r\n\r\n") != std::string::npos && first_blank != std::string::npos &&
         second_blank != std::string::npos) {
-        ++requests_;
+        const int count = ++requests_;
         const std::string path = request.substr(first_blank + 1, second_blank - first_blank - 1);
         ScriptedResponse r;
         {
             std::lock_guard lock(mutex_);
+            if (!requests_file_.empty()) {
+                std::filesystem::path part = requests_file_;
+                part += ".part";
+                std::ofstream(part) << count;
+                std::filesystem::rename(part, requests_file_);
+            }
             const auto it = routes_.find(path);
             if (it != routes_.end()) r = it->second;
             else r = ScriptedResponse{.status = "404 Not Found", .headers = {"Content-Length: 0"}};

@@ -28,9 +28,18 @@ struct ScriptedResponse {
     std::uint64_t generated_bytes = 0;
 
     // An answer with "Content-Length" of the whole body and the body in one piece.
-    static ScriptedResponse ok(std::string body);
+    static ScriptedResponse ok(std::string body) {
+        ScriptedResponse r;
+        r.headers.push_back("Content-Length: " + std::to_string(body.size()));
+        if (!body.empty()) r.pieces.push_back(std::move(body));
+        r.pause = std::chrono::milliseconds(0);
+        return r;
+    }
 };
 
+// Under Wine, the tests' Windows programs have no TLS library for a server: this class then
+// runs the build machine's own server (https_test_server_host, built natively) and gives it the
+// routes through files (https_test_server_wine.cpp).
 class HttpsTestServer {
 public:
     // Serves with the certificate chain and key in these PEM files.
@@ -44,7 +53,17 @@ public:
     // "https://127.0.0.1:<port><path>"
     std::string url(const std::string& path) const;
     // Number of requests that reached a route or the 404 answer.
-    int requests() const { return requests_; }
+    int requests() const;
+
+#ifdef _WIN32
+private:
+    std::filesystem::path control_dir_;
+    int routes_sent_ = 0;
+    std::uint16_t port_ = 0;
+};
+#else
+    // Also writes the number of requests to `file` as each one arrives, before it is answered.
+    void count_requests_in(std::filesystem::path file);
 
 private:
     void serve();
@@ -56,9 +75,11 @@ private:
     std::uint16_t port_ = 0;
     std::mutex mutex_;
     std::map<std::string, ScriptedResponse> routes_;
+    std::filesystem::path requests_file_;
     std::atomic<int> requests_{0};
     std::thread thread_;
 };
+#endif
 
 // Files made for the tests by openssl at build time (see tests/update/make_test_certs.sh).
 struct TestCertificates {

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/platform/platform.h"
 #include "app/update/update_flow.h"
 #include "tests/support/temp_dir.h"
 #include "tests/update/support/test_servers.h"
@@ -36,6 +37,15 @@ public:
     std::filesystem::path args_file() const { return root / "updater-args.txt"; }
 
     // An updater that writes the number of its arguments and then each argument on a line.
+#ifdef _WIN32
+    // updater.exe: the tests' recorder, told where to write through its environment.
+    void install_recording_updater() const {
+        std::filesystem::copy_file(
+            platform::executable_path().parent_path() / "updater_arguments_recorder.exe",
+            app_dir() / platform::executable_file_name("updater"));
+        platform::set_env("VELMO_RECORD_ARGUMENTS_TO", platform::to_utf8(args_file()));
+    }
+#else
     void install_recording_updater() const {
         const auto path = root.write("Program Files/Velmo Quiz/updater",
                                      "#!/bin/sh\n{ printf '%s\\n' \"$#\"; printf '%s\\n' \"$@\"; } > '" +
@@ -43,6 +53,7 @@ public:
                                          ".part' '" + args_file().string() + "'\n");
         std::filesystem::permissions(path, std::filesystem::perms::owner_all);
     }
+#endif
 
     // The lines that the recording updater wrote (waits for it to have run).
     std::vector<std::string> updater_arguments() const {
