@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 
+#include "app/update/port/tls_backend.h"
+
 namespace velmo {
 
 namespace {
@@ -171,16 +173,11 @@ void https_get(const std::string& url, const HttpsHandlers& handlers, const Http
     long ssl_options = CURLSSLOPT_REVOKE_BEST_EFFORT;
     if (!ca_file.empty()) {
         set_option(curl, CURLOPT_CAINFO, ca_file.c_str(), "certificate file");
-#ifndef _WIN32
-        // Only the file: no folder of authorities besides it. (Schannel has no such folder, and
-        // libcurl refuses the option there.)
-        set_option(curl, CURLOPT_CAPATH, static_cast<const char*>(nullptr), "certificate folder");
-#endif
+        // Only the file: no folder of authorities besides it.
+        if (tls_backend::HAS_AUTHORITY_FOLDER)
+            set_option(curl, CURLOPT_CAPATH, static_cast<const char*>(nullptr), "certificate folder");
     } else {
-#ifdef _WIN32
-        // On Windows the trusted authorities live in the system's certificate store.
-        ssl_options |= CURLSSLOPT_NATIVE_CA;
-#endif
+        ssl_options |= tls_backend::SYSTEM_AUTHORITIES_OPTION;
     }
     set_option(curl, CURLOPT_SSL_OPTIONS, ssl_options, "certificate checks");
     // A proxy's own answer to CONNECT is not a response of the server.
