@@ -75,7 +75,9 @@ update_road_serve() {
   printf '127.0.0.1 localhost\n127.0.0.1 %s\n' "$host" >"$root/hosts"
   mount --bind "$root/hosts" /etc/hosts
   mkdir -p "$pki" "$www$base_path/apps/exam"
-  local newkey=(-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes)
+  # RSA: Wine's certificate chain check rejects about one in a hundred ECDSA signatures (those
+  # whose r or s is shorter than the curve's size), which would make the Windows road flaky.
+  local newkey=(-newkey rsa:2048 -nodes)
   openssl req -x509 "${newkey[@]}" -days 2 -subj "/CN=Velmo Update Road Authority" \
     -keyout "$pki/ca.key" -out "$pki/ca.pem" \
     -addext "basicConstraints=critical,CA:TRUE" -addext "keyUsage=critical,keyCertSign,cRLSign" 2>/dev/null

@@ -9,7 +9,10 @@ out=$1
 mkdir -p "$out"
 cd "$out"
 days=3650
-newkey=(-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes)
+# RSA: Wine's certificate chain check (the Windows build's tests) rejects about one in a hundred
+# ECDSA signatures (those whose r or s is shorter than the curve's size), so newly made
+# certificates would make those tests fail now and then.
+newkey=(-newkey rsa:2048 -nodes)
 
 openssl req -x509 "${newkey[@]}" -days $days -subj "/CN=Velmo Test Authority" \
   -keyout ca.key -out ca.pem \
