@@ -16,8 +16,8 @@ struct MemberPath {
 };
 
 // Splits a stored member name at "/" and "\" and drops what could lead outside the target
-// folder: a drive (one character and ":", as "C:") at the start of any part, and empty, "." and ".." parts. What is left
-// is a relative path of plain parts on every platform.
+// folder: a drive (one character and ":", as "C:") at the start of any part, and empty, "."
+// and ".." parts. What is left is a relative path of plain parts on every platform.
 MemberPath sanitize_member_name(std::string_view stored_name);
 
 // The parts joined with "/" (the form used for messages and to build the target path).

@@ -50,8 +50,8 @@ Json read_exam_file_to_rewrite(const std::filesystem::path& path) {
     // The top level is written anew from the editor's controls; the records are written back
     // with every member they hold.
     const bool bare_array = bytes[bytes.find_first_not_of(" \t\r\n")] == '[';
+    const std::size_t record_level = bare_array ? 0 : 1;
     for (const InexactNumber& number : inexact_numbers(bytes)) {
-        const std::size_t record_level = bare_array ? 0 : 1;
         if (number.path.size() <= record_level || (!bare_array && number.path[0] != "questions")) continue;
         const std::size_t position = std::stoul(number.path[record_level]);
         throw ExamFormatError(tr("Question {}: the number {} cannot be saved exactly as written.", position + 1,

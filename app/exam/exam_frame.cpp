@@ -136,7 +136,8 @@ void ExamFrame::on_tick() {
     timer_display->ChangeValue(to_wx(countdown_text(*time_left_seconds)));
     if (*time_left_seconds <= 0) {
         timer.Stop();
-        show_message_box(_("Time's up! The exam will now be submitted."), _("Time Expired"), wxOK | wxICON_INFORMATION);
+        show_message_box(_("Time's up! The exam will now be submitted."), _("Time Expired"),
+                         wxOK | wxICON_INFORMATION);
         show_results();
     }
 }
@@ -190,7 +191,7 @@ void ExamFrame::on_jump_to_question(wxCommandEvent&) {
         show_question(*index);
     else
         show_message_box(tr("Invalid number. Please enter a number between 1 and {}.", count), _("Error"),
-                 wxOK | wxICON_ERROR);
+                         wxOK | wxICON_ERROR);
 }
 
 void ExamFrame::show_results() {

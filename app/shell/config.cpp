@@ -32,9 +32,6 @@ namespace {
 // its numbers would be written back as another value. Nothing when the file cannot be read
 // or holds no JSON object, since then nothing of it was read to be kept.
 std::optional<std::string> number_a_rewrite_would_change(const std::filesystem::path& path) {
-    std::error_code ec;
-    // Anything else (a FIFO) could block the read, and load_config took none of it.
-    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
     std::string text;
     try {
         text = read_file(path);

@@ -717,6 +717,8 @@ TEST_F(EditorFrameTest, DialogParents) {
     ASSERT_EQ(wxGetTopLevelParent(wxWindow::FindFocus()), other);
 
     std::filesystem::create_directory(dir / "taken.json");
+    // The handler itself, not a click on "Save As...": a click would make the editor the active
+    // window, and a box given no parent could then not be told from one given the editor.
     wxCommandEvent event;
     ShownDialog dialog;
     ShownDialog saved;

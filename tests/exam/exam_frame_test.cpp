@@ -64,13 +64,15 @@ protected:
     std::string title() const { return utf8(frame->GetTitle()); }
     std::string timer_text() const { return utf8(frame->timer_display->GetValue()); }
     bool results_shown() const { return frame->results_panel->IsShown() && !frame->exam_panel->IsShown(); }
+    // The shortcuts, as a user moves between questions from anywhere in the window (which a
+    // window manager may make active only a moment after it is shown).
     void next() {
-        wxCommandEvent event;
-        frame->on_next_question(event);
+        activate(frame.get());
+        press('N', wxMOD_ALT);
     }
     void prev() {
-        wxCommandEvent event;
-        frame->on_prev_question(event);
+        activate(frame.get());
+        press('P', wxMOD_ALT);
     }
     // The jump dialog as the exam window shows it, for an exam of `count` questions.
     void expect_jump_dialog(const ShownDialog& jump, int count) const {
@@ -284,22 +286,21 @@ TEST_F(ExamFrameTest, JumpDialog) {
         {"3", 2, true}, {" 4 ", 3, true}, {"0", 3, false}, {"6", 3, false}, {"-1", 3, false},
         {"abc", 3, false}, {"2.5", 3, false}, {"", 3, false}, {"+1", 0, true},
     };
+    activate(frame.get());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        wxCommandEvent event;
         ShownDialog jump;
         if (c.valid) {
-            wxTEST_DIALOG(frame->on_jump_to_question(event), ExpectTextEntry(jump, c.text));
+            wxTEST_DIALOG(press('J', wxMOD_ALT), ExpectTextEntry(jump, c.text));
         } else {
-            wxTEST_DIALOG(frame->on_jump_to_question(event), ExpectTextEntry(jump, c.text),
+            wxTEST_DIALOG(press('J', wxMOD_ALT), ExpectTextEntry(jump, c.text),
                           ExpectMessageBox(invalid, "Error", wxOK | wxICON_ERROR));
         }
         expect_jump_dialog(jump, 5);
         EXPECT_EQ(frame->question_index(), c.index);
     }
-    wxCommandEvent event;
     ShownDialog jump;
-    wxTEST_DIALOG(frame->on_jump_to_question(event), ExpectTextEntry(jump, "5", wxID_CANCEL));
+    wxTEST_DIALOG(press('J', wxMOD_ALT), ExpectTextEntry(jump, "5", wxID_CANCEL));
     EXPECT_EQ(frame->question_index(), 0u);
 }
 

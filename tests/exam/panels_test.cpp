@@ -265,6 +265,8 @@ TEST_F(ResultsPanelTest, ReviewScrolling) {
     }
     panel->display_summary(many, none, 10s);
     pump_events();
+    // The handler itself, not a click: a click runs the pending events before it returns, and
+    // the view is to be moved before the deferred return to the top has run.
     wxCommandEvent review;
     panel->on_show_review(review);
     wxScrolledWindow* scroller = panel->review_scroller();
